@@ -56,9 +56,25 @@ void BrowserBox::navigate(const QString& address) {
     address_ = address;
     QByteArray encoded = address.toUtf8();
     if (!encoded.contains("://")) encoded.prepend("http://");
-    // fromEncoded keeps percent-encoded bytes exactly as they are (the search
-    // address is all %XX of GBK bytes) and encodes any other character.
-    view_->setUrl(QUrl::fromEncoded(encoded));
+    QUrl url = QUrl::fromEncoded(encoded);
+    if (url.toEncoded() == encoded) {
+        view_->setUrl(url);
+        return;
+    }
+    // QUrl rewrites some addresses on the way to the engine: it decodes the
+    // percent-encoded bytes of letters and digits ("%41" becomes "A"). The
+    // engine itself keeps a query as written, so a small page hands it the
+    // exact bytes.
+    QByteArray quoted;
+    for (char c : encoded) {
+        auto byte = static_cast<unsigned char>(c);
+        if (byte < 0x20 || byte >= 0x7F || c == '"' || c == '\\' || c == '<' || c == '>') {
+            quoted += '%' + QByteArray::number(byte, 16).rightJustified(2, '0').toUpper();
+        } else {
+            quoted += c;
+        }
+    }
+    view_->setHtml(QStringLiteral("<script>location.replace(\"%1\")</script>").arg(QString::fromLatin1(quoted)));
 }
 
 }  // namespace wy

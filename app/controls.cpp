@@ -73,4 +73,10 @@ void ListBox::keyPressEvent(QKeyEvent* event) {
 
 void ListBox::contextMenuEvent(QContextMenuEvent* event) { event->accept(); }
 
+void ListBox::rowsAboutToBeRemoved(const QModelIndex& parent, int start, int end) {
+    int current = currentIndex().row();
+    if (current >= start && current <= end) selectionModel()->clear();
+    QListView::rowsAboutToBeRemoved(parent, start, end);
+}
+
 }  // namespace wy

@@ -1,6 +1,6 @@
 // The window's own control classes: the search box, which remembers the
 // bytes it was given, and the list box, whose right click opens a menu
-// without moving the selection.
+// without moving the selection and which selects nothing by itself.
 #pragma once
 
 #include <QLineEdit>
@@ -54,6 +54,9 @@ protected:
     void mouseDoubleClickEvent(QMouseEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
     void contextMenuEvent(QContextMenuEvent* event) override;
+    // A single-selection view selects the neighbour of a removed selected
+    // row by itself; a list box never selects anything on its own.
+    void rowsAboutToBeRemoved(const QModelIndex& parent, int start, int end) override;
 };
 
 }  // namespace wy

@@ -8,24 +8,21 @@
 namespace wy {
 
 namespace {
-struct Primed {
-    bool fileName = false;
-    std::optional<QString> nextFileName;
-    bool menu = false;
-    QString nextMenuChoice;
-    bool recordInformation = false;
-    QString title, text;
-    QPoint menuPosition;
-} primed;
+bool primedFileName = false;
+std::optional<QString> nextFileName;
 }  // namespace
 
 QString AskOpenFileName(QWidget* parent, const OpenFileRequest& request) {
-    if (primed.fileName) {
-        primed.fileName = false;
-        return primed.nextFileName.value_or(request.presetName);
+    if (primedFileName) {
+        primedFileName = false;
+        return nextFileName.value_or(request.presetName);
     }
+    // Qt's own dialog, also where the desktop has one: a desktop's open
+    // dialog refuses a name that does not exist, and the name the user types
+    // (the preset among them) must reach the caller whatever it is.
     QFileDialog dialog(parent);
-    dialog.setFileMode(QFileDialog::ExistingFile);
+    dialog.setOption(QFileDialog::DontUseNativeDialog);
+    dialog.setFileMode(QFileDialog::AnyFile);
     dialog.setAcceptMode(QFileDialog::AcceptOpen);
     dialog.setNameFilters(request.filters);
     dialog.selectFile(request.presetName);
@@ -33,24 +30,9 @@ QString AskOpenFileName(QWidget* parent, const OpenFileRequest& request) {
     return dialog.selectedFiles().first();
 }
 
-QAction* PopUpMenu(QMenu& menu) {
-    primed.menuPosition = QCursor::pos() + QPoint(3, 3);
-    if (primed.menu) {
-        primed.menu = false;
-        for (QAction* action : menu.actions()) {
-            if (action->text() == primed.nextMenuChoice) return action;
-        }
-        return nullptr;
-    }
-    return menu.exec(primed.menuPosition);
-}
+QAction* PopUpMenu(QMenu& menu) { return menu.exec(QCursor::pos() + QPoint(3, 3)); }
 
 void ShowInformation(const QString& title, const QString& text) {
-    if (primed.recordInformation) {
-        primed.title = title;
-        primed.text = text;
-        return;
-    }
     QMessageBox box(QMessageBox::Information, title, text, QMessageBox::Ok);
     box.setWindowFlag(Qt::WindowStaysOnTopHint);
     box.exec();
@@ -58,17 +40,9 @@ void ShowInformation(const QString& title, const QString& text) {
 
 namespace testing {
 void SetNextOpenFileName(std::optional<QString> path) {
-    primed.fileName = true;
-    primed.nextFileName = std::move(path);
+    primedFileName = true;
+    nextFileName = std::move(path);
 }
-void SetNextMenuChoice(const QString& itemText) {
-    primed.menu = true;
-    primed.nextMenuChoice = itemText;
-}
-void RecordInformation(bool on) { primed.recordInformation = on; }
-QString LastInformationTitle() { return primed.title; }
-QString LastInformationText() { return primed.text; }
-QPoint LastMenuPosition() { return primed.menuPosition; }
 }  // namespace testing
 
 }  // namespace wy

@@ -1,5 +1,9 @@
-// Modal dialogs and popup menus behind small seams: tests prime the next
-// answer before they trigger an action, so no test has to click a real dialog.
+// The open-file dialog, the popup menus and the information box.
+//
+// The file dialog is the one thing a test cannot always drive (a desktop may
+// put its own dialog in its place), so it sits behind a small seam that tests
+// prime before they trigger an action. Menus and the information box are
+// always the real ones.
 #pragma once
 
 #include <QPoint>
@@ -19,12 +23,14 @@ struct OpenFileRequest {
     QStringList filters;  // e.g. "文本文件(*.txt)"
 };
 
-// Shows an open-file dialog and returns its file name property: the full path
-// of the chosen file, or the preset name when the user cancels.
+// Shows an open-file dialog and returns its file name property: whatever
+// name the user confirmed (it need not exist: opening it is the caller's
+// business), or the preset name when the user cancels.
 QString AskOpenFileName(QWidget* parent, const OpenFileRequest& request);
 
 // Shows the menu with its top-left corner 3 pixels right of and below the
-// mouse cursor; returns the chosen action or nullptr.
+// mouse cursor and returns the chosen action, or nullptr when the menu was
+// dismissed. The action is not triggered: the caller runs its handler.
 QAction* PopUpMenu(QMenu& menu);
 
 // An information box with one OK button that stays above other windows.
@@ -34,14 +40,6 @@ namespace testing {
 // The next AskOpenFileName returns this path without showing anything;
 // std::nullopt stands for a cancel.
 void SetNextOpenFileName(std::optional<QString> path);
-// The next PopUpMenu chooses the item with this text ("" dismisses the menu).
-void SetNextMenuChoice(const QString& itemText);
-// Information boxes are recorded instead of shown while this is on.
-void RecordInformation(bool on);
-QString LastInformationTitle();
-QString LastInformationText();
-// The position the last PopUpMenu used (also when a choice was primed).
-QPoint LastMenuPosition();
 }  // namespace testing
 
 }  // namespace wy

@@ -13,6 +13,7 @@
 #include <QThread>
 #include <QTimer>
 #include <QUrl>
+#include <QWindow>
 
 #include "app/browser_box.h"
 #include "app/build_settings.h"
@@ -244,20 +245,28 @@ void MainWindow::buildControls() {
 }
 
 void MainWindow::buildMenus() {
-    listMenu_ = new QMenu(this);
-    listMenu_->setObjectName(QStringLiteral("列表框菜单"));
-    connect(listMenu_->addAction(QStringLiteral("记录题目")), &QAction::triggered, this, &MainWindow::RecordQuestion);
-    connect(listMenu_->addAction(QStringLiteral("修改题目")), &QAction::triggered, this, &MainWindow::ModifyQuestion);
-    connect(listMenu_->addAction(QStringLiteral("添加题库")), &QAction::triggered, this, &MainWindow::AppendBank);
-    connect(listMenu_->addAction(QStringLiteral("删除重复")), &QAction::triggered, this,
-            &MainWindow::StartRemoveDuplicates);
-    connect(listMenu_->addAction(QStringLiteral("删除题目")), &QAction::triggered, this, &MainWindow::DeleteQuestion);
+    // The actions carry no handler of their own: the menu's caller runs the
+    // chosen item's handler once the menu has closed, exactly once.
+    auto menu = [this](const char* name, std::initializer_list<std::pair<const char*, void (MainWindow::*)()>> items) {
+        auto* m = new QMenu(this);
+        m->setObjectName(QString::fromUtf8(name));
+        for (const auto& [text, handler] : items) menuHandlers_[m->addAction(QString::fromUtf8(text))] = handler;
+        return m;
+    };
+    listMenu_ = menu("列表框菜单", {{"记录题目", &MainWindow::RecordQuestion},
+                                    {"修改题目", &MainWindow::ModifyQuestion},
+                                    {"添加题库", &MainWindow::AppendBank},
+                                    {"删除重复", &MainWindow::StartRemoveDuplicates},
+                                    {"删除题目", &MainWindow::DeleteQuestion}});
+    searchBoxMenu_ = menu("搜索框菜单", {{"添加题目", &MainWindow::AddQuestion},
+                                         {"复制选中", &MainWindow::SendCopyKeys},
+                                         {"粘贴内容", &MainWindow::SendPasteKeys}});
+}
 
-    searchBoxMenu_ = new QMenu(this);
-    searchBoxMenu_->setObjectName(QStringLiteral("搜索框菜单"));
-    connect(searchBoxMenu_->addAction(QStringLiteral("添加题目")), &QAction::triggered, this, &MainWindow::AddQuestion);
-    connect(searchBoxMenu_->addAction(QStringLiteral("复制选中")), &QAction::triggered, this, &MainWindow::SendCopyKeys);
-    connect(searchBoxMenu_->addAction(QStringLiteral("粘贴内容")), &QAction::triggered, this, &MainWindow::SendPasteKeys);
+void MainWindow::runMenu(QMenu& menu) {
+    QAction* chosen = PopUpMenu(menu);
+    auto it = menuHandlers_.find(chosen);
+    if (it != menuHandlers_.end()) (this->*(it->second))();
 }
 
 // ---------------------------------------------------------------- shell
@@ -266,12 +275,30 @@ void MainWindow::showEvent(QShowEvent* event) {
     QWidget::showEvent(event);
     if (!firstShow_) return;
     firstShow_ = false;
-    // The outer size, frame included, is 655 x 350 wherever a frame exists.
-    QTimer::singleShot(0, this, [this] {
-        QSize extra = frameGeometry().size() - size();
-        if (extra.width() > 0 || extra.height() > 0) resize(QSize(kWindowWidth, kWindowHeight) - extra);
-    });
+    fitOuterSize();
     searchBox_->setFocus();
+}
+
+void MainWindow::moveEvent(QMoveEvent* event) {
+    QWidget::moveEvent(event);
+    fitOuterSize();
+}
+
+void MainWindow::resizeEvent(QResizeEvent* event) {
+    QWidget::resizeEvent(event);
+    fitOuterSize();
+}
+
+// The outer size, frame and title bar included, is 655 x 350. A window
+// manager frames the window some time after it is shown, so the inner size
+// is corrected whenever the frame it has changes; a size the user drags
+// later is left alone, because the frame stays the same.
+void MainWindow::fitOuterSize() {
+    if (!windowHandle() || !isVisible()) return;
+    QMargins frame = windowHandle()->frameMargins();
+    if (frame == frameMargins_) return;
+    frameMargins_ = frame;
+    resize(kWindowWidth - frame.left() - frame.right(), kWindowHeight - frame.top() - frame.bottom());
 }
 
 bool MainWindow::focusNextPrevChild(bool) {
@@ -327,11 +354,11 @@ void MainWindow::ShowStatus(int mode) {
 
 void MainWindow::ShowListMenu() {
     searchBox_->setGbk(NormalizeQuestion(searchBox_->gbk()));
-    if (QAction* chosen = PopUpMenu(*listMenu_)) chosen->trigger();
+    runMenu(*listMenu_);
 }
 
 void MainWindow::ShowSearchBoxMenu() {
-    if (QAction* chosen = PopUpMenu(*searchBoxMenu_)) chosen->trigger();
+    runMenu(*searchBoxMenu_);
 }
 
 void MainWindow::ClearSearchBox() { searchBox_->setGbk(""); }

@@ -3,10 +3,12 @@
 // back. Handlers keep the names the rest of the team uses for them.
 #pragma once
 
+#include <QMargins>
 #include <QPointer>
 #include <QWidget>
 
 #include <atomic>
+#include <map>
 #include <memory>
 #include <mutex>
 #include <optional>
@@ -14,6 +16,7 @@
 
 #include "text/text_array.h"
 
+class QAction;
 class QGroupBox;
 class QLabel;
 class QLineEdit;
@@ -82,11 +85,15 @@ signals:
 protected:
     bool focusNextPrevChild(bool next) override;
     void showEvent(QShowEvent* event) override;
+    void moveEvent(QMoveEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
 
 private:
     void buildControls();
     void buildMenus();
+    void fitOuterSize();
+    void runMenu(QMenu& menu);
     QLineEdit* statusBox(QWidget* parent, const char* objectName, QRect geometry);
     QGroupBox* groupBox(const QString& title, const char* objectName, QRect geometry);
     QPushButton* button(QWidget* parent, const QString& text, const char* objectName, QRect geometry);
@@ -105,6 +112,7 @@ private:
 
     std::string programDirectory_;
     bool firstShow_ = true;
+    QMargins frameMargins_;  // the frame the outer size was last fitted to
 
     SearchBox* searchBox_ = nullptr;      // 搜索编辑框
     ListBox* listBox_ = nullptr;          // 列表框
@@ -119,6 +127,7 @@ private:
     QTimer* timer_ = nullptr;             // 时钟1
     QMenu* listMenu_ = nullptr;           // 列表框菜单
     QMenu* searchBoxMenu_ = nullptr;      // 搜索框菜单
+    std::map<QAction*, void (MainWindow::*)()> menuHandlers_;
 
     // The search box's text as GBK, readable from the web-search worker.
     std::shared_ptr<std::string> searchTextMirror_;

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <chrono>
 #include <cstdio>
 #include <cstring>
 #include <fstream>
@@ -155,6 +156,34 @@ bool MatchesPattern(std::string_view name, std::string_view pattern) {
 
 std::atomic<std::uint32_t> tempCounter{0};
 
+bool IsTemporaryOf(std::string_view candidate, std::string_view name) {
+    constexpr std::string_view kSuffix = ".part";
+    if (candidate.size() <= name.size() + 1 + kSuffix.size() || candidate.substr(0, name.size()) != name ||
+        candidate[name.size()] != '.' || candidate.substr(candidate.size() - kSuffix.size()) != kSuffix) {
+        return false;
+    }
+    std::string_view hex = candidate.substr(name.size() + 1, candidate.size() - name.size() - 1 - kSuffix.size());
+    return hex.find_first_not_of("0123456789ABCDEFabcdef") == std::string_view::npos;
+}
+
+// A save killed mid-write leaves its temporary file (the target's name, a
+// hex number, ".part") beside the target. The next save of the same file
+// removes those leftovers; one younger than a minute may be another
+// program's save still being written, and is left alone.
+void RemoveStaleTemporaries(const std::filesystem::path& target) {
+    namespace fs = std::filesystem;
+    std::error_code ec;
+    std::string name = os::FromNativePath(target.filename());
+    fs::path dir = target.has_parent_path() ? target.parent_path() : fs::path(".");
+    auto cutoff = fs::file_time_type::clock::now() - std::chrono::minutes(1);
+    for (fs::directory_iterator it(dir, ec), end; !ec && it != end; it.increment(ec)) {
+        std::error_code entryError;
+        if (!IsTemporaryOf(os::FromNativePath(it->path().filename()), name) || !it->is_regular_file(entryError)) continue;
+        auto written = fs::last_write_time(it->path(), entryError);
+        if (!entryError && written < cutoff) fs::remove(it->path(), entryError);
+    }
+}
+
 }  // namespace
 
 int OpenFile(std::string_view path) {
@@ -209,7 +238,9 @@ bool WriteWholeFile(std::string_view path, std::string_view bytes) {
     auto status = fs::status(target, ec);
     bool exists = fs::exists(status);
     constexpr auto kWrite = fs::perms::owner_write | fs::perms::group_write | fs::perms::others_write;
-    if (exists && (fs::is_directory(status) || (status.permissions() & kWrite) == fs::perms::none)) {
+    // Only a regular file is ever replaced: not a directory, and not a FIFO
+    // or device that stands where the file should be.
+    if (exists && (!fs::is_regular_file(status) || (status.permissions() & kWrite) == fs::perms::none)) {
         return false;
     }
     std::string temp;
@@ -227,17 +258,30 @@ bool WriteWholeFile(std::string_view path, std::string_view bytes) {
         fs::rename(tempPath, target, ec);
         ok = !ec;
     }
-    if (!ok) fs::remove(tempPath, ec);
-    return ok;
+    if (!ok) {
+        fs::remove(tempPath, ec);
+        return false;
+    }
+    RemoveStaleTemporaries(target);
+    return true;
 }
 
 std::optional<Bytes> ReadWholeFile(std::string_view path) {
     if (path.empty()) return std::nullopt;
-    std::ifstream in(os::NativePath(path), std::ios::binary);
-    if (!in) return std::nullopt;
-    Bytes out((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    if (in.bad()) return std::nullopt;
-    return out;
+    // Regular files only: opening a FIFO blocks until a writer comes, and
+    // reading a directory fails inside the stream.
+    std::error_code ec;
+    auto native = os::NativePath(path);
+    if (!std::filesystem::is_regular_file(native, ec)) return std::nullopt;
+    try {
+        std::ifstream in(native, std::ios::binary);
+        if (!in) return std::nullopt;
+        Bytes out((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        if (in.bad()) return std::nullopt;
+        return out;
+    } catch (const std::exception&) {  // a read error or a file too large for memory
+        return std::nullopt;
+    }
 }
 
 bool FileExists(std::string_view path) {

@@ -36,9 +36,12 @@ void CloseFile(int handle);
 // Replaces the file's content in one step: the bytes go to a temporary file in
 // the same directory, which is synced and then renamed over the target, so a
 // crash or a full disk never leaves a half-written file. On failure the old
-// file is untouched and the result is false.
+// file is untouched and the result is false. Only a regular file (or none) is
+// replaced. Temporary files that earlier saves of the same file left behind
+// when they were killed are removed after a successful write.
 bool WriteWholeFile(std::string_view path, std::string_view bytes);
-// The whole content of a file, or nothing when it cannot be read.
+// The whole content of a regular file, or nothing when it cannot be read
+// (missing, a directory, a FIFO, a device, a read error).
 std::optional<Bytes> ReadWholeFile(std::string_view path);
 
 // True when a file or directory matches; '*' and '?' in the last component

@@ -10,6 +10,7 @@
 #include "app/dialogs.h"
 #include "gui_main.h"
 #include "text/gbk_text.h"
+#include "ui_driver.h"
 #include "window_fixture.h"
 
 using wy::Globals;
@@ -26,7 +27,7 @@ class WindowEditingTest : public QObject {
         f->click("更换题库按钮");
     }
     void menu(const char* item) {
-        seam::SetNextMenuChoice(QString::fromUtf8(item));
+        ChooseMenuItem(QString::fromUtf8(item));
         QTest::mouseClick(f->list()->viewport(), Qt::RightButton);
     }
     bool isOutcome(const char* name, const char* prefix) {
@@ -69,7 +70,7 @@ private slots:
         QCOMPARE(f->text("信息3"), QStringLiteral("3"));
         QCOMPARE(f->file("修改过的题库.txt"), G("五角大楼是美国哪个机构的代称?【国防部】\r\n泸定桥在我国哪个省境内?【四川】\r\nABC?\r\n"));
 
-        seam::SetNextMenuChoice(QStringLiteral("添加题目"));  // the search box menu adds too
+        ChooseMenuItem(QStringLiteral("添加题目"));  // the search box menu adds too
         f->box("搜索编辑框")->setText(QStringLiteral("第二题【二】"));
         QTest::mouseClick(f->box("搜索编辑框"), Qt::RightButton);
         f->box("搜索编辑框")->setText(QStringLiteral("第三题【三】"));
@@ -195,7 +196,6 @@ private slots:
         menu("删除重复");
         QVERIFY(!f->box("搜索编辑框")->isEnabled());
         QCOMPARE(f->text("信息5"), QStringLiteral("处理中..."));
-        menu("删除重复");  // a second one while the first runs is ignored
         QVERIFY(done.wait(10000));
         QCOMPARE(bank(), (std::vector<std::string>{"A", "B", "C", "Z", "a", G("啊"), G("吧")}));
         QCOMPARE(f->model()->count(), 7);
@@ -203,7 +203,6 @@ private slots:
         QVERIFY(isOutcome("信息5", "操作成功"));
         QVERIFY(f->box("搜索编辑框")->isEnabled());
         QVERIFY(tempFiles().isEmpty());
-        QCOMPARE(done.count(), 1);
 
         useBank("\r\n\r\n\r\n");
         menu("删除重复");
@@ -230,6 +229,7 @@ private slots:
         Globals().Bank.assign(big);
         menu("删除重复");
         QVERIFY(f->window->removalRunning());
+        menu("删除重复");  // a second one while the first runs is ignored
         f->box("搜索编辑框")->setText(QStringLiteral("新题"));
         f->click("添加新题目按钮");  // refused while the bank is being rebuilt, and said so
         QCOMPARE(Globals().Bank.size(), 1000000u);

@@ -129,6 +129,12 @@ private slots:
         QTRY_VERIFY_WITH_TIMEOUT(web.received("GET /baidu?word=%B3%C9%B6%BC HTTP/1.1"), 20000);
     }
 
+    void theSearchAddressReachesTheServerAsWritten() {
+        // Letters and digits too stay percent-encoded, byte for byte.
+        f->search(QStringLiteral("ABC123"));
+        QTRY_VERIFY_WITH_TIMEOUT(web.received("GET /baidu?word=%41%42%43%31%32%33 HTTP/1.1"), 20000);
+    }
+
     void theTaggedItemSearchesForItselfAndFallsThroughToTheWeb() {
         f->search(QStringLiteral("泸定桥"));
         f->selectRow(0);

@@ -8,6 +8,7 @@
 #include "gui_main.h"
 #include "text/files.h"
 #include "text/gbk_text.h"
+#include "ui_driver.h"
 #include "window_fixture.h"
 
 using wy::Globals;
@@ -71,12 +72,15 @@ private slots:
     void rightClickOnTheListNormalisesTheSearchBoxEvenWhenDismissed() {
         f->selectRow(1);
         f->box("搜索编辑框")->setText(QStringLiteral("  ａｂｃ？ "));
-        seam::SetNextMenuChoice("");  // dismissed
+        auto seen = std::make_shared<MenuSeen>();
+        ChooseMenuItem({}, seen);  // dismissed
         QPoint at = f->list()->visualRect(f->model()->index(4)).center();
+        QCursor::setPos(f->list()->viewport()->mapToGlobal(at));
         QTest::mouseClick(f->list()->viewport(), Qt::RightButton, {}, at);
         QCOMPARE(f->text("搜索编辑框"), QStringLiteral("ABC?"));
         QCOMPARE(f->list()->currentIndex().row(), 1);  // the selection stays
-        QCOMPARE(seam::LastMenuPosition(), QCursor::pos() + QPoint(3, 3));
+        QCOMPARE(seen->items, (QStringList{"记录题目", "修改题目", "添加题库", "删除重复", "删除题目"}));
+        QCOMPARE(seen->position, QCursor::pos() + QPoint(3, 3));
     }
 
     void doubleClickClearsTheSearchBox() {
@@ -89,27 +93,28 @@ private slots:
         box->setText(QStringLiteral("善提本无树"));
         box->setFocus();
         box->setSelection(0, 2);
-        seam::SetNextMenuChoice(QStringLiteral("复制选中"));
+        ChooseMenuItem(QStringLiteral("复制选中"));
         QTest::mouseClick(box, Qt::RightButton);
         QTRY_COMPARE(QApplication::clipboard()->text(), QStringLiteral("善提"));
         box->setCursorPosition(box->text().size());
-        seam::SetNextMenuChoice(QStringLiteral("粘贴内容"));
+        ChooseMenuItem(QStringLiteral("粘贴内容"));
         QTest::mouseClick(box, Qt::RightButton);
         QTRY_COMPARE(box->text(), QStringLiteral("善提本无树善提"));
     }
 
     void usageMessageGivesTheExample() {
-        seam::RecordInformation(true);
+        auto seen = std::make_shared<BoxSeen>();
+        CloseMessageBox(seen);
         f->click("说明按钮");
-        seam::RecordInformation(false);
-        QVERIFY(seam::LastInformationTitle().startsWith(QStringLiteral("作者及软件更新:扣扣")));
-        QVERIFY(seam::LastInformationText().startsWith(QStringLiteral("软件使用说明:")));
-        QVERIFY(seam::LastInformationText().contains(QStringLiteral("首拼\"STBWS\"即(善s提t本b无w树s)可得到答案.\r\n")));
+        QVERIFY(seen->title.startsWith(QStringLiteral("作者及软件更新:扣扣")));
+        QVERIFY(seen->text.startsWith(QStringLiteral("软件使用说明:")));
+        QVERIFY(seen->text.contains(QStringLiteral("首拼\"STBWS\"即(善s提t本b无w树s)可得到答案.\r\n")));
+        QVERIFY(seen->onTop);
     }
 
     void appendingACancelledChoiceAddsTheBuiltInBankAgain() {
         seam::SetNextOpenFileName(std::nullopt);
-        seam::SetNextMenuChoice(QStringLiteral("添加题库"));
+        ChooseMenuItem(QStringLiteral("添加题库"));
         QTest::mouseClick(f->list()->viewport(), Qt::RightButton);
         QCOMPARE(Globals().Bank.size(), 6798u);
         QCOMPARE(f->model()->count(), 3399);
@@ -120,7 +125,7 @@ private slots:
     void appendingAndReplacingWithABankFile() {
         QString five = f->writeFile("five.txt", G("一【1】\r\n二【2】\r\n三【3】\r\n四【4】\r\n五【5】\r\n"));
         seam::SetNextOpenFileName(five);
-        seam::SetNextMenuChoice(QStringLiteral("添加题库"));
+        ChooseMenuItem(QStringLiteral("添加题库"));
         QTest::mouseClick(f->list()->viewport(), Qt::RightButton);
         QCOMPARE(Globals().Bank.size(), 3404u);
         QCOMPARE(f->items(), (QStringList{"一【1】", "二【2】", "三【3】", "四【4】", "五【5】"}));
@@ -144,7 +149,7 @@ private slots:
 
         QString empty = f->writeFile("empty.txt", "");
         seam::SetNextOpenFileName(empty);
-        seam::SetNextMenuChoice(QStringLiteral("添加题库"));
+        ChooseMenuItem(QStringLiteral("添加题库"));
         QTest::mouseClick(f->list()->viewport(), Qt::RightButton);
         QCOMPARE(f->model()->count(), 0);
         QCOMPARE(f->text("信息3"), QStringLiteral("3"));

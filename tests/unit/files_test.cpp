@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
+#include <chrono>
 #include <thread>
 
 #include "support/gbk.h"
@@ -121,6 +124,41 @@ TEST_F(Files, WriteWholeFileReplacesAtomically) {
     int files = 0;
     for (auto& e : fs::directory_iterator(dir.path())) files += e.is_regular_file();
     EXPECT_EQ(files, 1) << "no temporary file is left behind";
+}
+
+TEST_F(Files, WriteWholeFileRemovesOnlyStaleTemporariesOfItsOwnFile) {
+    auto old = fs::file_time_type::clock::now() - std::chrono::hours(1);
+    const char* names[] = {"bank.txt.1A2B3C.part", "bank.txt.ff.part", "bank.txt.00FF.part", "bank.txt.part",
+                           "bank.txt.XYZ.part", "other.txt.1A2B.part", "bank.txt.1A2B"};
+    for (const char* name : names) {
+        dir.write(name, "left over");
+        if (std::string(name) != "bank.txt.00FF.part") fs::last_write_time(dir.path() / name, old);
+    }
+    fs::create_directory(dir.path() / "bank.txt.ABCD.part");
+    ASSERT_TRUE(WriteWholeFile(dir.gbk("bank.txt"), "new"));
+    EXPECT_FALSE(dir.exists("bank.txt.1A2B3C.part"));
+    EXPECT_FALSE(dir.exists("bank.txt.ff.part"));
+    EXPECT_TRUE(dir.exists("bank.txt.00FF.part")) << "a save younger than a minute may still be running";
+    for (const char* kept : {"bank.txt.part", "bank.txt.XYZ.part", "other.txt.1A2B.part", "bank.txt.1A2B",
+                             "bank.txt.ABCD.part"}) {
+        EXPECT_TRUE(dir.exists(kept)) << kept;
+    }
+    EXPECT_EQ(dir.read("bank.txt"), "new");
+}
+
+TEST_F(Files, ProfileFilesThatAreNotRegularFilesReadAsEmptyAndAreNotWritten) {
+    fs::create_directory(dir.path() / "dir.ini");
+    ASSERT_EQ(::mkfifo((dir.path() / "fifo.ini").c_str(), 0644), 0);
+    for (const char* name : {"dir.ini", "fifo.ini"}) {
+        EXPECT_FALSE(ReadWholeFile(dir.gbk(name))) << name;
+        EXPECT_EQ(ReadConfig(dir.gbk(name), "s", "k"), "") << name;
+        EXPECT_FALSE(WriteConfig(dir.gbk(name), "s", "k", "v")) << name;
+        EXPECT_FALSE(WriteWholeFile(dir.gbk(name), "v")) << name;
+    }
+    EXPECT_TRUE(fs::is_directory(dir.path() / "dir.ini"));
+    EXPECT_TRUE(fs::is_fifo(dir.path() / "fifo.ini"));
+    dir.write("binary.ini", std::string(1 << 20, '\xFF') + std::string("\0[s]\r\n\x1A", 7));
+    EXPECT_EQ(ReadConfig(dir.gbk("binary.ini"), "s", "k"), "");
 }
 
 TEST_F(Files, WriteWholeFileLeavesAReadOnlyFileAlone) {
