@@ -14,8 +14,8 @@
 #include <string>
 #include <vector>
 
-#include "app/dialogs.h"
-#include "app/main_window.h"
+#include "app/qt/dialogs.h"
+#include "app/qt/main_window.h"
 #include "app/shared_state.h"
 #include "text/os.h"
 
@@ -43,7 +43,7 @@ double SearchMs(wy::MainWindow& window, const QString& text, int runs) {
         box->setText(text);
         QElapsedTimer t;
         t.start();
-        window.RunSearch(13);
+        window.shell().RunSearch(wy::kEnterKey);
         times.push_back(static_cast<double>(t.nsecsElapsed()) / 1e6);
         QCoreApplication::processEvents();
     }
@@ -68,7 +68,7 @@ int main(int argc, char** argv) {
     wy::InitGlobals();
     {
         wy::MainWindow window(workDir);
-        window.StartUp();
+        window.shell().StartUp();
         window.show();
         QCoreApplication::processEvents();
         std::printf("resident_kb_after_startup %ld\n", ResidentKb());
@@ -81,7 +81,7 @@ int main(int argc, char** argv) {
         wy::testing::SetNextOpenFileName(bankFile);
         QElapsedTimer t;
         t.start();
-        window.AppendBank();
+        window.shell().AppendBank();
         std::printf("load_large_bank_ms %lld\n", t.elapsed());
         std::printf("large_bank_lines %zu\n", wy::Globals().Bank.size());
         std::printf("resident_kb_large_bank %ld\n", ResidentKb());
@@ -90,13 +90,12 @@ int main(int argc, char** argv) {
         std::printf("search_large_pinyin_ms %.1f\n", SearchMs(window, QStringLiteral("SJ"), 7));
 
         t.restart();
-        window.SaveBank();
+        window.shell().SaveBank();
         std::printf("save_large_bank_ms %lld\n", t.elapsed());
 
-        QSignalSpy done(&window, &wy::MainWindow::removalFinished);
         t.restart();
-        window.StartRemoveDuplicates();
-        done.wait(120000);
+        window.shell().StartRemoveDuplicates();
+        while (window.shell().removalRunning() && t.elapsed() < 120000) QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 10);
         std::printf("dedup_large_bank_ms %lld\n", t.elapsed());
         std::printf("large_bank_lines_after_dedup %zu\n", wy::Globals().Bank.size());
     }

@@ -3,7 +3,7 @@
 #include "bank/dedup.h"
 #include "bank/question_line.h"
 #include "cli/cli_io.h"
-#include "data/embedded_data.h"
+#include "bank/program_files.h"
 #include "search/answer.h"
 #include "search/batch.h"
 #include "search/pinyin.h"
@@ -35,7 +35,7 @@ TextArray ReadLines(const std::string& path) {
 SearchList LoadBank(const Options& options) {
     SearchList bank;
     if (options.banks.empty()) {
-        bank.assign(ImportBankText(TextUpToStop(BuiltInBank())));
+        bank.assign(BuiltInBankLines());
         return bank;
     }
     for (const auto& path : options.banks) {
@@ -50,7 +50,7 @@ SearchList LoadBank(const Options& options) {
 // The custom bank: the built-in one or the --custom file's lines as read.
 SearchList LoadCustomBank(const Options& options) {
     SearchList custom;
-    custom.assign(options.custom ? ReadLines(*options.custom) : Split(TextUpToStop(BuiltInCustomBank()), "\r\n"));
+    custom.assign(options.custom ? ReadLines(*options.custom) : BuiltInCustomBankLines());
     return custom;
 }
 

@@ -11,8 +11,8 @@
 #include <filesystem>
 #include <memory>
 
-#include "app/line_list_model.h"
-#include "app/main_window.h"
+#include "app/qt/line_list_model.h"
+#include "app/qt/main_window.h"
 #include "app/shared_state.h"
 #include "support/gbk.h"
 #include "support/temp_dir.h"
@@ -81,7 +81,7 @@ private:
     void start() {
         wy::InitGlobals();
         window = std::make_unique<wy::MainWindow>(wy::os::FromNativePath(dir->path()));
-        window->StartUp();
+        window->shell().StartUp();
         window->show();
         window->activateWindow();
         if (!QTest::qWaitForWindowExposed(window.get())) qWarning("window not exposed");

@@ -5,8 +5,8 @@
 #include <QWebEngineView>
 #include <QTest>
 
-#include "app/controls.h"
-#include "app/dialogs.h"
+#include "app/qt/controls.h"
+#include "app/qt/dialogs.h"
 #include "gui_main.h"
 #include "http_test_server.h"
 #include "window_fixture.h"
@@ -39,21 +39,6 @@ private slots:
     }
     void cleanup() { f.reset(); }
 
-    void listsCustomHitsFirstTaggedThenMainHits() {
-        f->search(QStringLiteral("泸定桥"));
-        QCOMPARE(f->items(), (QStringList{"(自定义)泸定桥在我国哪个省境内?【四川】", "泸定桥在我国哪个省境内?【四川】"}));
-        QCOMPARE(f->text("信息4"), QStringLiteral("共2个"));
-        QVERIFY(f->listOnTop());
-
-        for (const QString& initials : {QStringLiteral("PTBWS"), QStringLiteral("ptbws"), QStringLiteral("ｐｔｂｗｓ")}) {
-            f->search(initials);
-            QCOMPARE(f->items(), QStringList{"\"菩提本无树,明镜亦非台,本来无一物,何处惹尘埃\"出自【六祖坛经】"});
-            QCOMPARE(f->text("搜索编辑框"), QStringLiteral("PTBWS"));  // the box shows the normalised text
-        }
-        f->search(QStringLiteral("NM"));
-        QCOMPARE(f->items(), (QStringList{"纳米(NM)作单位,1NM等于?【10的负9次方】", "纳米(NM)作单位,1NM等于?【10的负9次方】"}));
-    }
-
     void aPastedLineBreakDoesNotSpoilTheSearch() {
         QApplication::clipboard()->setText(QStringLiteral("泸定桥\r\n第二行"));
         f->box("搜索编辑框")->clear();
@@ -62,16 +47,6 @@ private slots:
         QCOMPARE(f->text("搜索编辑框"), QStringLiteral("泸定桥"));
         QTest::keyClick(f->box("搜索编辑框"), Qt::Key_Return);
         QCOMPARE(f->model()->count(), 2);
-    }
-
-    void anEmptySearchListsTheWholeMainBankAndNoWebSearch() {
-        int requests = web.requests.size();
-        f->search(QStringLiteral("   "));
-        QCOMPARE(f->model()->count(), 5);
-        QCOMPARE(f->text("信息4"), QStringLiteral("共5个"));
-        QVERIFY(f->listOnTop());
-        QTest::qWait(200);
-        QCOMPARE(web.requests.size(), requests);
     }
 
     void keysOtherThanEnterChangeNothing() {
@@ -166,36 +141,6 @@ private slots:
         QTRY_VERIFY_WITH_TIMEOUT(web.received("GET /landed HTTP/1.1"), 20000);
         QTRY_VERIFY_WITH_TIMEOUT(view->url().path() == "/landed", 20000);
         QCOMPARE(QApplication::topLevelWidgets().size(), windowsBefore);
-    }
-
-    void theBatchCheckWalksForwardsAndBackwards() {
-        seam::SetNextOpenFileName(f->writeFile("batch.txt", G("泸定桥\r\n纳米\r\n四羊方尊\r\n")));
-        f->click("核对文本按钮");
-        QCOMPARE(f->text("信息1"), QStringLiteral("0/3"));
-        f->click("核对文本处理上按钮");  // nothing taken yet
-        QCOMPARE(f->text("信息1"), QStringLiteral("0/3"));
-        const QString lines[] = {QStringLiteral("泸定桥"), QStringLiteral("纳米"), QStringLiteral("四羊方尊")};
-        for (int i = 1; i <= 3; ++i) {
-            f->click("核对文本处理下按钮");
-            QCOMPARE(f->text("信息1"), QStringLiteral("%1/3").arg(i));
-            QCOMPARE(f->text("信息5"), QStringLiteral("正在处理%1个").arg(i));
-            QCOMPARE(f->text("搜索编辑框"), lines[i - 1]);
-        }
-        QCOMPARE(f->model()->count(), 1);
-        f->click("核对文本处理下按钮");  // the last line has been reached
-        QCOMPARE(f->text("信息1"), QStringLiteral("3/3"));
-        f->click("核对文本处理上按钮");
-        QCOMPARE(f->text("信息1"), QStringLiteral("2/3"));
-        QCOMPARE(f->text("搜索编辑框"), QStringLiteral("纳米"));
-        QCOMPARE(f->items(), QStringList{"纳米(NM)作单位,1NM等于?【10的负9次方】"});
-
-        seam::SetNextOpenFileName(std::nullopt);  // a cancel empties the list, the position stays
-        f->click("核对文本按钮");
-        QCOMPARE(f->text("信息1"), QStringLiteral("2/3"));
-        f->click("核对文本处理下按钮");
-        f->click("核对文本处理上按钮");
-        QCOMPARE(f->text("信息1"), QStringLiteral("2/3"));
-        QCOMPARE(Globals().BatchCheck.list.size(), 0u);
     }
 };
 

@@ -5,13 +5,13 @@
 
 #include <QApplication>
 #include <QClipboard>
+#include <QElapsedTimer>
 #include <QRegularExpression>
-#include <QSignalSpy>
 #include <QTest>
 
 #include <filesystem>
 
-#include "app/dialogs.h"
+#include "app/qt/dialogs.h"
 #include "gui_main.h"
 #include "ui_driver.h"
 #include "window_fixture.h"
@@ -98,11 +98,10 @@ private slots:
         QCOMPARE(bank(), (std::vector<std::string>{britannica, G("新的题目【答】"), G("永乐大典")}));
         QCOMPARE(f->file("修改过的题库.txt"), britannica + "\r\n" + G("新的题目【答】\r\n永乐大典\r\n"));
 
-        QSignalSpy done(f->window.get(), &wy::MainWindow::removalFinished);
         listMenu("删除重复");
-        QVERIFY(done.wait(10000));
-        QTest::qWait(100);
-        QCOMPARE(done.count(), 1);
+        QVERIFY(f->window->shell().removalRunning());
+        QTRY_VERIFY_WITH_TIMEOUT(!f->window->shell().removalRunning(), 10000);
+        QVERIFY(isOutcome("信息5", "操作成功"));
 
         auto dialogs = std::make_shared<int>(0);
         WhenShown<QFileDialog>([dialogs](QFileDialog* d) {
@@ -145,9 +144,8 @@ private slots:
 
         f->search("");
         f->selectRow(0);
-        QSignalSpy done(f->window.get(), &wy::MainWindow::removalFinished);
         listMenu("删除重复");
-        QVERIFY(done.wait(10000));
+        QTRY_VERIFY_WITH_TIMEOUT(!f->window->shell().removalRunning(), 10000);
         expectNothingSelected("duplicate removal");
     }
 
@@ -182,6 +180,21 @@ private slots:
         AnswerFileDialog({});  // cancelled: an empty list
         f->click("核对文本按钮");
         QCOMPARE(Globals().BatchCheck.list.size(), 0u);
+    }
+
+    void closingTheWindowStopsARunningRemoval() {
+        wy::TextArray big;
+        const std::string head = G("第"), tail = G("题【答】");
+        for (int i = 0; i < 1000000; ++i) big.add(head + std::to_string(i % 700000) + tail);
+        Globals().Bank.assign(big);
+        listMenu("删除重复");
+        QVERIFY(f->window->shell().removalRunning());
+        QElapsedTimer t;
+        t.start();
+        f->window->close();
+        QVERIFY(t.elapsed() < 5000);
+        QCOMPARE(Globals().Bank.size(), 1000000u);
+        f.reset();  // destroying the window and the shared state after that is clean
     }
 
     void aConfigurationFileThatCannotBeReadGivesTheBuiltInCustomBank() {

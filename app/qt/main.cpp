@@ -6,7 +6,7 @@
 
 #include <filesystem>
 
-#include "app/main_window.h"
+#include "app/qt/main_window.h"
 #include "app/shared_state.h"
 #include "text/files.h"
 #include "text/os.h"
@@ -34,7 +34,7 @@ int main(int argc, char** argv) {
     int code = 0;
     {
         wy::MainWindow window;
-        window.StartUp();
+        window.shell().StartUp();
         window.show();
         // --screenshot FILE: save a picture of the window once it has been
         // drawn, then quit (used to look at the window without a display).

@@ -1,10 +1,10 @@
-// The window after start-up, its focus and menu rules, and loading banks.
+// The Qt window after start-up: its controls, focus, menus, message box.
 #include <QApplication>
 #include <QClipboard>
 #include <QRegularExpression>
 #include <QTest>
 
-#include "app/dialogs.h"
+#include "app/qt/dialogs.h"
 #include "gui_main.h"
 #include "text/files.h"
 #include "text/gbk_text.h"
@@ -14,7 +14,7 @@
 using wy::Globals;
 namespace seam = wy::testing;
 
-class WindowShellTest : public QObject {
+class WindowControlsTest : public QObject {
     Q_OBJECT
 
     std::unique_ptr<WindowFixture> f;
@@ -111,92 +111,7 @@ private slots:
         QVERIFY(seen->text.contains(QStringLiteral("首拼\"STBWS\"即(善s提t本b无w树s)可得到答案.\r\n")));
         QVERIFY(seen->onTop);
     }
-
-    void appendingACancelledChoiceAddsTheBuiltInBankAgain() {
-        seam::SetNextOpenFileName(std::nullopt);
-        ChooseMenuItem(QStringLiteral("添加题库"));
-        QTest::mouseClick(f->list()->viewport(), Qt::RightButton);
-        QCOMPARE(Globals().Bank.size(), 6798u);
-        QCOMPARE(f->model()->count(), 3399);
-        QCOMPARE(f->text("信息3"), QStringLiteral("6798"));
-        QCOMPARE(f->text("信息4"), QStringLiteral("共6798个"));
-    }
-
-    void appendingAndReplacingWithABankFile() {
-        QString five = f->writeFile("five.txt", G("一【1】\r\n二【2】\r\n三【3】\r\n四【4】\r\n五【5】\r\n"));
-        seam::SetNextOpenFileName(five);
-        ChooseMenuItem(QStringLiteral("添加题库"));
-        QTest::mouseClick(f->list()->viewport(), Qt::RightButton);
-        QCOMPARE(Globals().Bank.size(), 3404u);
-        QCOMPARE(f->items(), (QStringList{"一【1】", "二【2】", "三【3】", "四【4】", "五【5】"}));
-        QCOMPARE(Globals().Bank[3403], G("五【5】"));
-
-        seam::SetNextOpenFileName(five);
-        f->click("更换题库按钮");
-        QCOMPARE(Globals().Bank.size(), 5u);
-        QCOMPARE(f->text("信息3"), QStringLiteral("5"));
-
-        seam::SetNextOpenFileName(std::nullopt);
-        f->click("更换题库按钮");
-        QCOMPARE(Globals().Bank.size(), 3399u);
-    }
-
-    void bankFilesAreNormalisedAndSplitLikeBankTexts() {
-        QString quoted = f->writeFile("q.txt", G("\"五角大楼是美国哪个机构的代称?\"=\"国防部\"\r\n\r\nabc，？【d】"));
-        seam::SetNextOpenFileName(quoted);
-        f->click("更换题库按钮");
-        QCOMPARE(f->items(), (QStringList{"五角大楼是美国哪个机构的代称?【国防部】", "", "ABC,?【D】"}));
-
-        QString empty = f->writeFile("empty.txt", "");
-        seam::SetNextOpenFileName(empty);
-        ChooseMenuItem(QStringLiteral("添加题库"));
-        QTest::mouseClick(f->list()->viewport(), Qt::RightButton);
-        QCOMPARE(f->model()->count(), 0);
-        QCOMPARE(f->text("信息3"), QStringLiteral("3"));
-        seam::SetNextOpenFileName(empty);
-        f->click("更换题库按钮");
-        QCOMPARE(f->text("信息3"), QStringLiteral("0"));
-        QCOMPARE(f->text("信息4"), QStringLiteral("共0个"));
-    }
-
-    void aCancelledDialogOpensAFileOfThePresetName() {
-        f->writeFile("取消为载入默认题库", G("预设【文件】"));
-        seam::SetNextOpenFileName(std::nullopt);
-        f->click("更换题库按钮");
-        QCOMPARE(f->items(), QStringList{"预设【文件】"});
-    }
-
-    void theChosenCustomBankIsRememberedAcrossARestart() {
-        std::string ten;
-        for (int i = 0; i < 10; ++i) ten += G("自定题目，") + std::to_string(i) + G("【答】") + (i < 9 ? "\r\n" : "");
-        QString path = f->writeFile("custom.txt", ten);
-        seam::SetNextOpenFileName(path);
-        f->click("自定题库按钮");
-        QCOMPARE(f->text("信息2"), QStringLiteral("10"));
-        QCOMPARE(Globals().CustomBank[0], G("自定题目，0【答】"));  // stored as read
-        std::string ini = wy::Concat(f->dir->gbk(), "/", G("搜索器配置.ini"));
-        QCOMPARE(wy::ReadConfig(ini, G("搜索器配置"), G("自定题库配置")), wy::Utf8ToGbkLossy(path.toStdString()));
-
-        f->restart();
-        QCOMPARE(f->text("信息2"), QStringLiteral("10"));
-        QCOMPARE(Globals().CustomBank.size(), 10u);
-
-        seam::SetNextOpenFileName(std::nullopt);
-        f->click("自定题库按钮");
-        QCOMPARE(f->text("信息2"), QStringLiteral("938"));
-        QCOMPARE(wy::ReadConfig(ini, G("搜索器配置"), G("自定题库配置")), std::string());
-        QCOMPARE(f->file("搜索器配置.ini"), G("[搜索器配置]\r\n自定题库配置=\r\n"));
-    }
-
-    void aConfiguredFileThatIsGoneGivesTheBuiltInCustomBank() {
-        std::string ini = wy::Concat(f->dir->gbk(), "/", G("搜索器配置.ini"));
-        wy::WriteConfig(ini, G("搜索器配置"), G("自定题库配置"), G("/no/such/file.txt"));
-        std::string before = f->file("搜索器配置.ini");
-        f->restart();
-        QCOMPARE(Globals().CustomBank.size(), 938u);
-        QCOMPARE(f->file("搜索器配置.ini"), before);
-    }
 };
 
-WENYUAN_GUI_TEST_MAIN(WindowShellTest)
-#include "window_shell_test.moc"
+WENYUAN_GUI_TEST_MAIN(WindowControlsTest)
+#include "window_controls_test.moc"

@@ -1,4 +1,4 @@
-#include "app/browser_box.h"
+#include "app/qt/browser_box.h"
 
 #include <QVBoxLayout>
 #include <QWebEnginePage>

@@ -1,4 +1,4 @@
-#include "app/line_list_model.h"
+#include "app/qt/line_list_model.h"
 
 #include "text/gbk_unicode.h"
 

@@ -1,4 +1,4 @@
-#include "app/controls.h"
+#include "app/qt/controls.h"
 
 #include <QContextMenuEvent>
 #include <QKeyEvent>
