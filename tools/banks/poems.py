@@ -323,8 +323,10 @@ def read_fortunes_ci():
 
 
 def tune_fault(tune):
-    if not tune or len(tune) < 2 or not _CJK.match(tune) or "、" in tune:
-        return "tune"   # cut short, two names, or outside GB2312
+    """None for a usable tune name; a one-character name is cut short, one
+    with 、 or ・ holds two names, one outside GB2312 cannot be written."""
+    if len(tune) < 2 or "、" in tune or clause_fault(tune):
+        return "tune"
     return None
 
 
@@ -458,7 +460,15 @@ SONG_CASES = [
      [_ci("辛弃疾", "永遇乐", "千古江山，英雄无觅，孙仲谋处。", "想当年，金戈铁马，气吞万里如虎。")], [],
      {'"千古江山,英雄无觅"是哪位词人的句子?【辛弃疾】',
       '"千古江山,英雄无觅"所用的词牌是?【永遇乐】'}),
-    ("an opening quotes the first clause or is not asked",
+    ("an answer of three characters",
+     [_ci("苏轼", "江城子", "十年生死两茫茫，不思量，自难忘。")],
+     [_ci("苏轼", "江城子", "十年生死两茫茫，不思量，自难忘。")], [],
+     {'"十年生死两茫茫,不思量"是哪位词人的句子?【苏轼】',
+      '"十年生死两茫茫,不思量"所用的词牌是?【江城子】'}),
+    ("an unusable first clause drops the opening question, even where an excerpt starts later",
+     [_ci("周邦彦", "解语花", "风销焰蜡，露浥烘炉。", "桂华流瓦，纤云散，耿耿素娥欲下。")],
+     [_ci("周邦彦", "解语花", "桂华流瓦，纤云散，耿耿素娥欲下。")], [], set()),
+    ("an opening quotes the first sentence's first clauses or is not asked",
      [_ci("姜夔", "暗香", "旧时月色。", "算几番照我，梅边吹笛。")],
      [_ci("姜夔", "暗香", "旧时月色。", "算几番照我，梅边吹笛。")], [],
      {'"算几番照我"的下一句是?【梅边吹笛】'}),
