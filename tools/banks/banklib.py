@@ -1,4 +1,5 @@
 """Form rules shared by the bank generator and the bank checker."""
+import os
 
 FOLD_MAP = {
     "，": ",", "。": ".", "？": "?", "：": ":", "》": ">", "《": "<",
@@ -63,7 +64,28 @@ PINNED = {
     "NM": {"纳米(NM)作单位,1NM等于?【10的负9次方】"},
 }
 
-MAX_SHARED = 40  # lines allowed in both banks besides the required shared ones
+# Pinyin-initial searches whose hits are pinned: only these lines may have a
+# pinyin key (first letter of each character's first reading, the whole line)
+# that contains them.
+PINNED_KEYS = {
+    "STBWS": PINNED["善提本无树"],
+    "PTBWS": PINNED["菩提本无树"],
+}
+
+_PINYIN = None
+
+
+def pinyin_key(s):
+    """The pinyin key the program computes for a text."""
+    global _PINYIN
+    if _PINYIN is None:
+        _PINYIN = {}
+        path = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "data", "pinyin.txt")
+        for row in open(path, encoding="utf-8"):
+            f = row.split()
+            if len(f) >= 3:
+                _PINYIN[f[1]] = f[2][0].upper()
+    return "".join(_PINYIN.get(ch, "") for ch in s)
 
 
 def line_errors(line, bank):
@@ -96,6 +118,10 @@ def line_errors(line, bank):
     for text, allowed in PINNED.items():
         if text in line and line not in allowed:
             errs.append("contains pinned text " + text)
+    key = pinyin_key(line)
+    for text, allowed in PINNED_KEYS.items():
+        if text in key and line not in allowed:
+            errs.append("pinyin key contains pinned search " + text)
     return errs
 
 
@@ -145,12 +171,9 @@ def bank_errors(lines, bank):
 
 
 def pair_errors(main, custom):
-    shared = set(main) & set(custom)
-    extra = shared - set(REQUIRED["custom"]["lines"])
-    if len(extra) > MAX_SHARED:
-        return ["%d lines shared by both banks beyond the required ones (at most %d)"
-                % (len(extra), MAX_SHARED)]
-    return []
+    """The banks share only the required lines."""
+    extra = set(main) & set(custom) - set(REQUIRED["custom"]["lines"])
+    return ["line in both banks: " + l for l in sorted(extra)]
 
 
 def encode_bank(lines, bank):

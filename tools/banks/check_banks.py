@@ -3,14 +3,15 @@
 
     python3 tools/banks/check_banks.py [DATA_DIR]
 
-Exits non-zero and lists the problems if any rule is broken. Also runs a
-table of cases through the fold and shape rules first, so a broken rule
-implementation does not pass the banks silently.
+Exits non-zero and lists the problems if any rule is broken. Also runs
+tables of cases through the fold, shape and line rules and the Song ci
+generator's rules first, so a broken rule does not pass the banks silently.
 """
 import os
 import sys
 
 import banklib
+import poems
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 
@@ -51,6 +52,7 @@ LINE_CASES = [  # (line, bank, must be accepted)
     ("问?【" + "答" * 150 + "】", "main", True),
     ("问?【" + "答" * 150 + "】", "custom", False),
     ("问\t?【答】", "custom", False),
+    ("山田本无鼠?【答】", "custom", False),  # pinyin key holds the pinned STBWS
 ]
 
 
@@ -66,7 +68,7 @@ def self_test():
         got = not banklib.line_errors(line, bank)
         if got != ok:
             errs.append("line %r in %s accepted=%s, want %s" % (line[:20], bank, got, ok))
-    return errs
+    return errs + poems.song_self_test()
 
 
 def main():

@@ -52,14 +52,15 @@ def spread_pick(cands, n):
     return [c for i, c in enumerate(cands) if i in keep]
 
 
-def fill(hand, groups, bank, spread=True):
+def fill(hand, groups, bank, spread=True, taken=()):
     """hand + generated lines from groups (list of (lines, take_all)) up to the
-    bank's line count. Groups marked take_all are taken whole; the last group
-    is cut to fit exactly, either sampled over its whole length (spread) or
-    from its start (its order is then the order of preference)."""
+    bank's line count, leaving out the lines of `taken` (the other bank).
+    Groups marked take_all are taken whole; the last group is cut to fit
+    exactly, either sampled over its whole length (spread) or from its start
+    (its order is then the order of preference)."""
     target = banklib.BANKS[bank]["lines"]
     used_q = set(question(l) for l in hand)
-    used = set(hand)
+    used = set(hand) | set(taken)
     out = list(hand)
     gen = 0
     for i, (lines, take_all) in enumerate(groups):
@@ -82,16 +83,20 @@ def fill(hand, groups, bank, spread=True):
 
 
 def build():
+    errs = poems.song_self_test()
+    if errs:
+        sys.exit("\n".join(errs))
     main_hand = read_facts("main")
     custom_hand = read_facts("custom")
 
     t_next, t_auth, t_from = poems.tang_lines()
     main, main_gen = fill(main_hand, [(t_auth, True), (t_from, True), (t_next, False)], "main")
 
-    s_next, s_who, s_tune = poems.songci_lines()
+    s_next, s_who, s_tune, dropped = poems.songci_lines()
+    print("Song ci candidates left out: " + ", ".join("%s %d" % kv for kv in sorted(dropped.items())))
     # fragments come ordered by poet (best-known first), so take from the start
     custom, custom_gen = fill(custom_hand, [(s_who, True), (s_tune, True), (s_next, False)],
-                              "custom", spread=False)
+                              "custom", spread=False, taken=main)
 
     errs = banklib.bank_errors(main, "main") + banklib.bank_errors(custom, "custom") \
         + banklib.pair_errors(main, custom)
