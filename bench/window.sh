@@ -17,7 +17,7 @@ export QTWEBENGINE_CHROMIUM_FLAGS=--no-sandbox
 times=()
 for _ in $(seq 9); do
   start=$(date +%s%N)
-  xvfb-run -a -s "-screen 0 1280x800x24" "$build/app/wenyuan" --quit-when-shown 2>/dev/null
+  xvfb-run -a -s "-screen 0 1280x800x24" "$build/app/qt/wenyuan" --quit-when-shown 2>/dev/null
   end=$(date +%s%N)
   times+=($(( (end - start) / 1000000 )))
 done
