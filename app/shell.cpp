@@ -68,7 +68,8 @@ void Shell::StopWorkers() {
 
 void Shell::StartUp() {
     window_.SetCaption(Gbk(kTitle));
-    Globals().RunDir = Concat(programDirectory_, os::kDirSeparator);
+    dataDirectory_ = DataDirectory(programDirectory_);
+    Globals().RunDir = Concat(dataDirectory_, os::kDirSeparator);
     LoadMainBank(MainBankSource::BuiltIn);
     bool configured = !ConfiguredCustomBank(configPath()).empty();
     LoadCustomBank(configured ? CustomBankSource::ConfiguredFile : CustomBankSource::BuiltIn);
@@ -142,7 +143,13 @@ void Shell::SendPasteKeys() { window_.SimulateKeys(kControlKey, kKeyV); }
 
 // ---------------------------------------------------------------- loading
 
-std::string Shell::configPath() const { return Concat(programDirectory_, os::kDirSeparator, kConfigFileName); }
+std::string Shell::configPath() const { return Concat(Globals().RunDir, kConfigFileName); }
+
+// The user's data folder is made when the first file goes into it, so a
+// start that writes nothing leaves nothing behind.
+void Shell::prepareDataDirectory() {
+    if (!dataDirectoryReady_) dataDirectoryReady_ = os::CreateDirectories(dataDirectory_);
+}
 
 void Shell::LoadMainBank(MainBankSource source) {
     std::optional<std::string> text;
@@ -188,6 +195,7 @@ void Shell::setCustomBank(std::string_view text) {
 }
 
 void Shell::WriteConfigValue(std::string_view key, std::string_view value) {
+    prepareDataDirectory();
     WriteConfig(configPath(), kConfigSection, key, value);
 }
 
@@ -282,6 +290,7 @@ void Shell::searchBatchLine(const std::optional<BatchStep>& step) {
 bool Shell::SaveBank() {
     // A change that could not be saved must not read as a success: it is
     // only in memory and would be lost with the window.
+    prepareDataDirectory();
     bool saved = WriteWholeFile(Concat(Globals().RunDir, kSavedBankFileName), BankText(Globals().Bank.lines()));
     if (!saved) window_.SetText(EditBox::Info5, outcome("保存失败"));
     return saved;
@@ -293,6 +302,7 @@ void Shell::AddQuestion() {
     if (!AddQuestionIfNew(question)) return;
     SharedState& g = Globals();
     if (!g.NewEntryFileOpen) {
+        prepareDataDirectory();
         g.NewEntryFile = CreateNewEntryFile(g.RunDir);
         g.NewEntryFileOpen = true;
     }
@@ -350,6 +360,7 @@ void Shell::DeleteQuestion() {
 void Shell::RecordQuestion() {
     std::string item = window_.ItemText(window_.SelectedIndex());
     RecordOutcome result = RecordOutcome::Failed;
+    prepareDataDirectory();
     try {
         result = RecordInFile(Concat(Globals().RunDir, kRecordFileName), item);
     } catch (const std::bad_alloc&) {

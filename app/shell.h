@@ -27,8 +27,9 @@ enum class CustomBankSource { BuiltIn = 0, ConfiguredFile = 1 };
 
 class Shell {
 public:
-    // programDirectory: where the program keeps its files, without a
-    // trailing separator. The shared state (Globals) must exist.
+    // programDirectory: the program's own directory, without a trailing
+    // separator. It keeps its files there when it may write there, and in
+    // the user's data folder otherwise. The shared state (Globals) must exist.
     Shell(Window& window, std::string programDirectory);
     ~Shell();
     Shell(const Shell&) = delete;
@@ -79,6 +80,7 @@ public:
 
 private:
     std::string configPath() const;
+    void prepareDataDirectory();
     std::string outcome(const char* utf8Text);
     void setCustomBank(std::string_view text);
     void searchBatchLine(const std::optional<BatchStep>& step);
@@ -88,6 +90,8 @@ private:
 
     Window& window_;
     std::string programDirectory_;
+    std::string dataDirectory_;  // where the files the program writes go
+    bool dataDirectoryReady_ = false;
 
     std::thread removal_;
     std::atomic<bool> stopRemoval_{false};

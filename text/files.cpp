@@ -320,6 +320,12 @@ bool WriteConfig(std::string_view file, std::string_view section, std::string_vi
 
 std::string ProgramDirectory() { return os::ProgramDirectory(); }
 
+std::string DataDirectory(std::string_view programDirectory) {
+    if (os::DirectoryWritable(programDirectory)) return std::string(programDirectory);
+    std::string user = os::UserDataDirectory();
+    return user.empty() ? std::string(programDirectory) : user;
+}
+
 std::string TempDirectory() { return os::TempDirectory(); }
 
 std::string TempFileName(std::string_view dir) {

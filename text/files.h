@@ -56,6 +56,12 @@ bool WriteConfig(std::string_view file, std::string_view section, std::string_vi
                  std::string_view value);
 
 std::string ProgramDirectory();
+// Where the program keeps the files it writes (its saved bank, new entries,
+// record and configuration files), without a trailing separator: its own
+// directory when it may write there, as a portable program does; otherwise
+// the user's own data folder (os::UserDataDirectory), which is made when a
+// file is first written (see CreateDirectories).
+std::string DataDirectory(std::string_view programDirectory);
 std::string TempDirectory();
 // A name in dir (tick count plus a counter, in hex, then ".tmp") that names no
 // existing file. The file is not created.

@@ -22,6 +22,16 @@ std::string FromNativePath(const std::filesystem::path& path);
 
 // Directory of the running executable, without a trailing separator.
 std::string ProgramDirectory();
+// The user's own folder for the program's files, without a trailing
+// separator: $XDG_DATA_HOME/wenyuan (~/.local/share/wenyuan by default) on
+// POSIX, %APPDATA%\wenyuan on Windows; "" if unknown. It may not exist yet.
+std::string UserDataDirectory();
+// Whether the program may create files in the directory. One without any
+// write permission counts as read-only, for an administrator too, as a
+// read-only file does.
+bool DirectoryWritable(std::string_view gbkPath);
+// Creates the directory and its missing parents; true when it exists after.
+bool CreateDirectories(std::string_view gbkPath);
 // The temporary-files directory, with a trailing separator ("" if unknown).
 std::string TempDirectory();
 

@@ -27,6 +27,29 @@ std::string ProgramDirectory() {
     return FromNativePath(exe.parent_path());
 }
 
+std::string UserDataDirectory() {
+    const char* data = std::getenv("XDG_DATA_HOME");
+    if (data && *data == '/') return Utf8ToGbkLossy(std::string(data) + "/wenyuan");
+    const char* home = std::getenv("HOME");
+    if (!home || !*home) return {};
+    return Utf8ToGbkLossy(std::string(home) + "/.local/share/wenyuan");
+}
+
+bool DirectoryWritable(std::string_view gbkPath) {
+    auto native = NativePath(gbkPath);
+    struct stat st {};
+    if (::stat(native.c_str(), &st) != 0 || !S_ISDIR(st.st_mode)) return false;
+    if ((st.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) == 0) return false;
+    return ::access(native.c_str(), W_OK | X_OK) == 0;
+}
+
+bool CreateDirectories(std::string_view gbkPath) {
+    std::error_code ec;
+    auto native = NativePath(gbkPath);
+    std::filesystem::create_directories(native, ec);
+    return std::filesystem::is_directory(native, ec);
+}
+
 std::string TempDirectory() {
     const char* dir = std::getenv("TMPDIR");
     std::string path = (dir && *dir) ? Utf8ToGbkLossy(dir) : "/tmp";

@@ -47,6 +47,33 @@ std::string ProgramDirectory() {
     return Narrow(dir);
 }
 
+std::string UserDataDirectory() {
+    wchar_t buffer[32768];
+    DWORD n = GetEnvironmentVariableW(L"APPDATA", buffer, 32768);
+    if (n == 0 || n >= 32768) return {};
+    return Narrow(std::wstring(buffer, n) + L"\\wenyuan");
+}
+
+// Windows has no permission bits to look at: try to create a file there.
+bool DirectoryWritable(std::string_view gbkPath) {
+    std::wstring dir = Widen(gbkPath);
+    DWORD attributes = GetFileAttributesW(dir.c_str());
+    if (attributes == INVALID_FILE_ATTRIBUTES || !(attributes & FILE_ATTRIBUTE_DIRECTORY)) return false;
+    std::wstring probe = dir + L"\\.wenyuan-" + std::to_wstring(GetCurrentProcessId()) + L".probe";
+    HANDLE h = CreateFileW(probe.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW,
+                           FILE_ATTRIBUTE_TEMPORARY | FILE_FLAG_DELETE_ON_CLOSE, nullptr);
+    if (h == INVALID_HANDLE_VALUE) return false;
+    CloseHandle(h);
+    return true;
+}
+
+bool CreateDirectories(std::string_view gbkPath) {
+    std::error_code ec;
+    auto native = NativePath(gbkPath);
+    std::filesystem::create_directories(native, ec);
+    return std::filesystem::is_directory(native, ec);
+}
+
 std::string TempDirectory() {
     wchar_t buffer[MAX_PATH + 1];
     DWORD n = GetTempPathW(MAX_PATH + 1, buffer);

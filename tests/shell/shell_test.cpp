@@ -42,7 +42,7 @@ protected:
     void start() {
         InitGlobals();
         w = std::make_unique<FakeWindow>();
-        shell = std::make_unique<Shell>(*w, dir.gbk());
+        shell = std::make_unique<Shell>(*w, programDirectory);
         shell->StartUp();
     }
     // Closes the window and starts the program again in the same directory.
@@ -98,6 +98,7 @@ protected:
     }
 
     TempDir dir;
+    std::string programDirectory = dir.gbk();
     std::unique_ptr<FakeWindow> w;
     std::unique_ptr<Shell> shell;
 };
@@ -193,6 +194,35 @@ TEST_F(ShellTest, TheChosenCustomBankIsRememberedAcrossARestart) {
     restart();  // a configured file that is gone: the built-in custom bank, nothing written
     EXPECT_EQ(box(EditBox::Info2), "938");
     EXPECT_EQ(dir.read("搜索器配置.ini"), before);
+}
+
+TEST_F(ShellTest, AProgramFolderThatCannotBeWrittenKeepsTheFilesInTheUsersFolder) {
+    fs::create_directory(dir.path() / "program");
+    fs::permissions(dir.path() / "program", fs::perms::owner_read | fs::perms::owner_exec);  // read-only, for root too
+    ::setenv("XDG_DATA_HOME", (dir.path() / "data").c_str(), 1);
+    programDirectory = dir.gbk("program");
+    restart();
+    EXPECT_FALSE(fs::exists(dir.path() / "data")) << "a start writes nothing";
+
+    w->SetText(EditBox::Search, G("新题【答】"));
+    shell->AddQuestion();
+    w->fileNames.push_back(write("custom.txt", G("自定【答】")));
+    shell->ChooseCustomBank();
+    search("新题");
+    select(0);
+    listMenu("记录题目");
+    EXPECT_TRUE(isOutcome(EditBox::Info5, "成功添加"));
+    const fs::path data = dir.path() / "data" / "wenyuan";
+    for (const char* name : {"修改过的题库.txt", "记录添加的题目.txt", "搜索器配置.ini"}) {
+        EXPECT_TRUE(fs::is_regular_file(data / name)) << name;
+    }
+    EXPECT_EQ(std::distance(fs::directory_iterator(data), fs::directory_iterator()), 4) << "and the new entries";
+    EXPECT_TRUE(fs::is_empty(dir.path() / "program"));
+
+    restart();  // the configuration is read back from the user's folder
+    EXPECT_EQ(box(EditBox::Info2), "1");
+    fs::permissions(dir.path() / "program", fs::perms::owner_all);
+    ::unsetenv("XDG_DATA_HOME");
 }
 
 class ShellSearchTest : public ShellTest {

@@ -228,6 +228,22 @@ TEST_F(Files, ProfileFilesWrittenByHandKeepTheirOtherLines) {
     EXPECT_EQ(ReadConfig(dir.gbk("long.ini"), "s", "k").size(), 10239u);
 }
 
+TEST_F(Files, TheDataDirectoryIsTheProgramsUnlessItCannotBeWritten) {
+    fs::create_directory(dir.path() / "program");
+    EXPECT_EQ(DataDirectory(dir.gbk("program")), dir.gbk("program"));
+    fs::permissions(dir.path() / "program", fs::perms::owner_read | fs::perms::owner_exec);
+    ::setenv("XDG_DATA_HOME", dir.path().c_str(), 1);
+    EXPECT_EQ(DataDirectory(dir.gbk("program")), dir.gbk("wenyuan"));
+    ::setenv("XDG_DATA_HOME", "relative/ignored", 1);
+    std::string home = std::getenv("HOME") ? std::getenv("HOME") : "";
+    ::setenv("HOME", dir.path().c_str(), 1);
+    EXPECT_EQ(DataDirectory(dir.gbk("program")), dir.gbk(".local/share/wenyuan"));
+    ::setenv("HOME", home.c_str(), 1);
+    ::unsetenv("XDG_DATA_HOME");
+    EXPECT_FALSE(fs::exists(dir.path() / "wenyuan")) << "nothing is made before a file is written";
+    fs::permissions(dir.path() / "program", fs::perms::owner_all);
+}
+
 TEST_F(Files, DirectoriesAndTemporaryNames) {
     EXPECT_TRUE(FileExists(ProgramDirectory()));
     std::string temp = TempDirectory();
