@@ -4,15 +4,12 @@
 #include <QRegularExpression>
 #include <QTest>
 
-#include "app/qt/dialogs.h"
 #include "gui_main.h"
-#include "text/files.h"
 #include "text/gbk_text.h"
 #include "ui_driver.h"
 #include "window_fixture.h"
 
 using wy::Globals;
-namespace seam = wy::testing;
 
 class WindowControlsTest : public QObject {
     Q_OBJECT
