@@ -43,20 +43,21 @@ check "the installed wenyuan-cli answers" sh -c "'$root/usr/bin/wenyuan-cli' sea
 # The program folder loses its write permission, as /usr/bin is for a user
 # (and with no write bit at all, the program treats it so for root too).
 chmod a-w "$root/usr/bin"
-export XDG_DATA_HOME="$work/data" QTWEBENGINE_CHROMIUM_FLAGS=--no-sandbox
+# A real X display, also where the other tests run the window offscreen.
+export XDG_DATA_HOME="$work/data" QTWEBENGINE_CHROMIUM_FLAGS=--no-sandbox QT_QPA_PLATFORM=xcb
 check "the installed window starts and quits with exit code 0" \
-  xvfb-run -a -s "-screen 0 1280x1024x24" "$root/usr/bin/wenyuan" --quit-when-shown
+  timeout 120 xvfb-run -a -s "-screen 0 1280x1024x24" "$root/usr/bin/wenyuan" --quit-when-shown
 check "a start writes nothing" test ! -e "$work/data"
 cat > "$work/save.sh" <<SCRIPT
 "$root/usr/bin/wenyuan" & pid=\$!
-id=\$(xdotool search --sync --onlyvisible --name '问渊' | head -1)
+id=\$(timeout 60 xdotool search --sync --onlyvisible --name '问渊' | head -1)
 sleep 1
 # 保存列表中题库: in its group box at (504, 196), the button at (4, 41), 132 x 24.
 xdotool mousemove --window "\$id" 574 249 click 1
 for i in \$(seq 100); do [ -s "$work/data/wenyuan/修改过的题库.txt" ] && break; sleep 0.1; done
 kill \$pid
 SCRIPT
-check "a save from the window" xvfb-run -a -s "-screen 0 1280x1024x24" bash "$work/save.sh"
+check "a save from the window" timeout 120 xvfb-run -a -s "-screen 0 1280x1024x24" bash "$work/save.sh"
 check "the save lands in the user's data folder" test "$(grep -c $'\r$' "$work/data/wenyuan/修改过的题库.txt")" = 3399
 check "nothing is written beside the program" test "$(ls "$root/usr/bin" | wc -l)" = 2
 
