@@ -235,6 +235,14 @@ _CLAUSE_END = re.compile(r"[，；：,;:]")
 # a fortunes attribution line: "-- 作者《词牌·题目》"
 _FORTUNE_BY = re.compile(r"^\s*--\s*(\S+?)\s*《(.+?)》\s*$")
 
+# Clause pairs both sources agree on that still make a misleading "下一句"
+# question, because readers know the sentence cut differently.
+MISREAD_PAIRS = {
+    # 苏轼's 水龙吟 is read "细看来,不是杨花,点点是离人泪"; asked as 不是杨花点点
+    # it would give a cut answer to the line everyone quotes
+    ("不是杨花点点", "是离人泪"),
+}
+
 MIN_FRAGMENT = 5   # a "下一句" fragment of four characters or fewer is no question
 MIN_ANSWER = 4     # nor is an answer of three characters or fewer
 MIN_OPENING = 7    # characters in the two clauses an opening question quotes
@@ -375,6 +383,8 @@ def song_questions(selection, second, corpus):
                 why = "disputed"
             if not why and (a, b) not in confirmed.get(author, ()):
                 why = "one source"
+            if not why and (a, b) in MISREAD_PAIRS:
+                why = "misread"
             if not why and successors[a] != {b}:
                 why = "several continuations"
             if not why and a in asked:
@@ -481,6 +491,11 @@ SONG_CASES = [
      [_ci("王安石", "清平乐", "留春不住，费尽莺儿语，满地残红宫锦污。")],
      [_ci("王安石", "清平乐", "留春不住，费尽莺儿语，满地残红宫锦污。")],
      [_ci("王安国", "", "留春不住，费尽莺儿语，满地残红宫锦污。")], set()),
+    ("a pair known to be read with a different cut",
+     [_ci("苏轼", "水龙吟", "细看来，不是杨花点点，是离人泪。")],
+     [_ci("苏轼", "水龙吟", "细看来，不是杨花点点，是离人泪。")], [],
+     {'"细看来,不是杨花点点"是哪位词人的句子?【苏轼】',
+      '"细看来,不是杨花点点"所用的词牌是?【水龙吟】'}),
     ("a fragment that goes on differently elsewhere",
      [_ci("苏轼", "水调歌头", *_MOON)], [_ci("苏轼", "水调歌头", *_MOON)],
      [_ci("某人", "", "起舞弄清影，翩然下九天。")],
