@@ -236,11 +236,14 @@ _CLAUSE_END = re.compile(r"[，；：,;:]")
 _FORTUNE_BY = re.compile(r"^\s*--\s*(\S+?)\s*《(.+?)》\s*$")
 
 # Clause pairs both sources agree on that still make a misleading "下一句"
-# question, because readers know the sentence cut differently.
+# question: the sentence is known cut differently, or the sources share a
+# variant reading that most editions do not print.
 MISREAD_PAIRS = {
     # 苏轼's 水龙吟 is read "细看来,不是杨花,点点是离人泪"; asked as 不是杨花点点
     # it would give a cut answer to the line everyone quotes
     ("不是杨花点点", "是离人泪"),
+    # 辛弃疾's 念奴娇 (书东流村壁) is known as "行人曾见"
+    ("闻道绮陌东头", "行人长见"),
 }
 
 MIN_FRAGMENT = 5   # a "下一句" fragment of four characters or fewer is no question
