@@ -481,7 +481,7 @@ void MainWindow::SetBrowserAddress(std::string_view address) {
     }
 }
 
-std::string MainWindow::BrowserStatusText() const { return Utf8Of(browser_.statusText()); }
+std::string MainWindow::BrowserStatusText() const { return GbkOf(browser_.statusText()); }
 
 void MainWindow::SimulateKeys(int key1, int key2) {
     INPUT input[4] = {};

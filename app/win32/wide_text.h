@@ -5,13 +5,19 @@
 #include <string>
 #include <string_view>
 
+#include "text/gbk_unicode.h"
+
 namespace wy {
 
 // Bytes that are not valid GBK become U+FFFD (display only).
-std::wstring Wide(std::string_view gbk);
+inline std::wstring Wide(std::string_view gbk) {
+    std::u16string text = GbkToUtf16(gbk);
+    return {text.begin(), text.end()};
+}
+
 // Characters GBK cannot hold become '?'.
-std::string GbkOf(std::wstring_view text);
-// UTF-8, for addresses the browser reports.
-std::string Utf8Of(std::wstring_view text);
+inline std::string GbkOf(std::wstring_view text) {
+    return Utf16ToGbkLossy({reinterpret_cast<const char16_t*>(text.data()), text.size()});
+}
 
 }  // namespace wy
