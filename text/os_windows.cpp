@@ -6,6 +6,7 @@
 #include <io.h>
 #include <sys/stat.h>
 #include <psapi.h>
+#include <shellapi.h>
 #include <share.h>
 
 #include <vector>
@@ -140,6 +141,25 @@ bool WriteProfileValue(std::string_view file, std::string_view section, std::str
                        std::string_view value) {
     return WritePrivateProfileStringW(FromAnsi(section).c_str(), FromAnsi(key).c_str(), FromAnsi(value).c_str(),
                                       Widen(file).c_str()) != 0;
+}
+
+std::vector<std::string> Utf8Arguments(int, char**) {
+    std::vector<std::string> args;
+    int argc = 0;
+    wchar_t** argv = CommandLineToArgvW(GetCommandLineW(), &argc);
+    if (!argv) return args;
+    for (int i = 0; i < argc; ++i) {
+        int n = WideCharToMultiByte(CP_UTF8, 0, argv[i], -1, nullptr, 0, nullptr, nullptr);
+        std::string arg(static_cast<std::size_t>(n > 0 ? n - 1 : 0), '\0');
+        WideCharToMultiByte(CP_UTF8, 0, argv[i], -1, arg.data(), n, nullptr, nullptr);
+        args.push_back(std::move(arg));
+    }
+    LocalFree(argv);
+    return args;
+}
+
+void UseBinaryStandardStreams() {
+    for (std::FILE* stream : {stdin, stdout, stderr}) _setmode(_fileno(stream), _O_BINARY);
 }
 
 void TrimWorkingSet() { SetProcessWorkingSetSize(GetCurrentProcess(), 50000, 100000); }

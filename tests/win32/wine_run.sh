@@ -2,7 +2,8 @@
 # Runs a Windows program under wine, as the cross build's tests do
 # (CMAKE_CROSSCOMPILING_EMULATOR): a private prefix in the build folder, made
 # once, with no wine messages, and no install prompts for wine's .NET and
-# browser engine. Without an X display the program runs under Xvfb.
+# browser engine. A window needs an X display (scripts/test runs the Windows
+# tests under xvfb-run).
 set -euo pipefail
 here="$(cd "$(dirname "$0")" && pwd)"
 export WINEPREFIX="${WINEPREFIX:-$here/../../build/windows/wineprefix}"
@@ -19,7 +20,4 @@ mkdir -p "$WINEPREFIX"
   fi
 ) 9>"$WINEPREFIX.lock"
 
-if [ -z "${DISPLAY:-}" ]; then
-  exec xvfb-run -a -s "-screen 0 1280x800x24" "$wine" "$@"
-fi
 exec "$wine" "$@"
