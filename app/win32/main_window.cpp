@@ -418,9 +418,13 @@ std::string MainWindow::ItemText(int index) const {
 }
 
 // The list never selects an item by itself: after a removal or a refill
-// nothing is selected and no item has the focus mark.
+// nothing is selected and no item has the focus mark. Only the items that
+// have them are changed: a change of every item would visit a million.
 void MainWindow::selectNothing() {
-    ListView_SetItemState(listBox_, -1, 0, LVIS_SELECTED | LVIS_FOCUSED);
+    for (int mark : {LVNI_SELECTED, LVNI_FOCUSED}) {
+        int index = ListView_GetNextItem(listBox_, -1, mark);
+        if (index >= 0) ListView_SetItemState(listBox_, index, 0, LVIS_SELECTED | LVIS_FOCUSED);
+    }
     SendMessageW(listBox_, LVM_SETSELECTIONMARK, 0, -1);
 }
 
