@@ -56,10 +56,8 @@ public:
     ~Site() { Close(); }
 
     void Close() {
-        if (events) {
-            events->Unadvise(cookie);
-            ReleaseAndClear(events);
-        }
+        if (events && cookie) events->Unadvise(cookie);
+        ReleaseAndClear(events);
         ReleaseAndClear(browser);
         if (object) {
             object->Close(OLECLOSE_NOSAVE);
@@ -216,7 +214,6 @@ bool BrowserBox::Create(HWND host, std::function<void()> onNewWindow) {
               SUCCEEDED(s.events->Advise(static_cast<IDispatch*>(&s), &s.cookie));
     ReleaseAndClear(points);
     if (!ok) {
-        if (s.events && s.cookie == 0) ReleaseAndClear(s.events);
         s.Close();
         return false;
     }

@@ -45,12 +45,6 @@ void RegisterClasses(WNDPROC windowProc) {
     RegisterClassExW(&c);
 }
 
-std::wstring WindowText(HWND hwnd) {
-    std::wstring text(static_cast<std::size_t>(GetWindowTextLengthW(hwnd)) + 1, L'\0');
-    text.resize(static_cast<std::size_t>(GetWindowTextW(hwnd, text.data(), static_cast<int>(text.size()))));
-    return text;
-}
-
 // Tabs in an item are shown as spaces up to the next multiple of eight.
 std::wstring ExpandTabs(std::wstring text) {
     for (std::size_t i = text.find(L'\t'); i != std::wstring::npos; i = text.find(L'\t', i)) {

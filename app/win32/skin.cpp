@@ -4,6 +4,8 @@
 
 #include <string>
 
+#include "app/win32/wide_text.h"
+
 namespace wy {
 
 namespace {
@@ -31,12 +33,6 @@ void Frame(HDC dc, const RECT& r, COLORREF colour, int roundness) {
     SelectObject(dc, oldBrush);
     SelectObject(dc, oldPen);
     DeleteObject(pen);
-}
-
-std::wstring WindowText(HWND hwnd) {
-    std::wstring text(static_cast<std::size_t>(GetWindowTextLengthW(hwnd)) + 1, L'\0');
-    text.resize(static_cast<std::size_t>(GetWindowTextW(hwnd, text.data(), static_cast<int>(text.size()))));
-    return text;
 }
 
 LRESULT CALLBACK GroupBoxProc(HWND hwnd, UINT message, WPARAM w, LPARAM l) {

@@ -2,6 +2,8 @@
 // 936 table: the window shows Chinese right whatever the system's code page.
 #pragma once
 
+#include <windows.h>
+
 #include <string>
 #include <string_view>
 
@@ -18,6 +20,13 @@ inline std::wstring Wide(std::string_view gbk) {
 // Characters GBK cannot hold become '?'.
 inline std::string GbkOf(std::wstring_view text) {
     return Utf16ToGbkLossy({reinterpret_cast<const char16_t*>(text.data()), text.size()});
+}
+
+// The text of a window or control.
+inline std::wstring WindowText(HWND hwnd) {
+    std::wstring text(static_cast<std::size_t>(GetWindowTextLengthW(hwnd)) + 1, L'\0');
+    text.resize(static_cast<std::size_t>(GetWindowTextW(hwnd, text.data(), static_cast<int>(text.size()))));
+    return text;
 }
 
 }  // namespace wy

@@ -11,6 +11,7 @@
 #include <string>
 
 #include "app/win32/main_window.h"
+#include "app/win32/wide_text.h"
 
 namespace driver {
 
@@ -48,11 +49,7 @@ inline bool WaitFor(wy::MainWindow* window, const std::function<bool()>& done, i
     return true;
 }
 
-inline std::wstring TextOf(HWND hwnd) {
-    std::wstring text(static_cast<std::size_t>(GetWindowTextLengthW(hwnd)) + 1, L'\0');
-    text.resize(static_cast<std::size_t>(GetWindowTextW(hwnd, text.data(), static_cast<int>(text.size()))));
-    return text;
-}
+inline std::wstring TextOf(HWND hwnd) { return wy::WindowText(hwnd); }
 
 inline int ItemCount(HWND list) { return static_cast<int>(SendMessageW(list, LVM_GETITEMCOUNT, 0, 0)); }
 

@@ -25,7 +25,7 @@ namespace {
 
 // Menu item positions.
 enum ListMenuItem { kRecord, kModify, kAppendBank, kRemoveDuplicates, kDelete };
-enum SearchMenuItem { kAddQuestion };
+enum SearchMenuItem { kAddQuestion, kCopy, kPaste };
 
 class WindowTest : public ::testing::Test {
 protected:
@@ -190,6 +190,38 @@ TEST_F(WindowTest, TabAlwaysLeadsToTheSearchBoxAndEscClosesNothing) {
     }
     key(searchBox(), VK_ESCAPE);
     EXPECT_TRUE(IsWindowVisible(window->hwnd()));
+}
+
+TEST_F(WindowTest, TheFocusGoesBackWhereItWasWhenTheWindowIsActivated) {
+    SetFocus(list());
+    SendMessageW(window->hwnd(), WM_ACTIVATE, WA_INACTIVE, 0);
+    SetFocus(searchBox());
+    SendMessageW(window->hwnd(), WM_ACTIVATE, WA_ACTIVE, 0);
+    EXPECT_EQ(GetFocus(), list());
+}
+
+std::wstring ClipboardText() {
+    std::wstring text;
+    if (!OpenClipboard(nullptr)) return text;
+    if (HANDLE data = GetClipboardData(CF_UNICODETEXT)) {
+        if (auto* chars = static_cast<const wchar_t*>(GlobalLock(data))) text = chars;
+        GlobalUnlock(data);
+    }
+    CloseClipboard();
+    return text;
+}
+
+TEST_F(WindowTest, CopyAndPasteTypeTheirKeysIntoTheSearchBox) {
+    search("泸定桥");
+    SetFocus(searchBox());
+    SendMessageW(searchBox(), EM_SETSEL, 0, -1);
+    chooseMenuItem(searchBox(), kCopy);
+    ASSERT_TRUE(WaitFor(window.get(), [] { return ClipboardText() == W("泸定桥"); }, 5000));
+    search("");
+    chooseMenuItem(searchBox(), kPaste);
+    ASSERT_TRUE(WaitFor(window.get(), [&] { return text(kSearchBox) == W("泸定桥"); }, 5000));
+    for (int i = 0; i < 10; ++i) pump();
+    EXPECT_EQ(text(kSearchBox), W("泸定桥")) << "pasted once";
 }
 
 TEST_F(WindowTest, SearchListsHitsAndAClickShowsTheAnswer) {
