@@ -47,6 +47,7 @@ int PopUpMenu(HWND owner, const std::vector<std::wstring>& items) {
     int chosen = static_cast<int>(TrackPopupMenuEx(menu, TPM_LEFTALIGN | TPM_TOPALIGN | TPM_LEFTBUTTON | TPM_RIGHTBUTTON |
                                                              TPM_RETURNCMD | TPM_NONOTIFY,
                                                    at.x + 3, at.y + 3, owner, nullptr));
+    PostMessageW(owner, WM_NULL, 0, 0);  // lets the menu close properly next time too
     DestroyMenu(menu);
     return chosen - 1;
 }

@@ -24,20 +24,24 @@ constexpr UINT_PTR kScreenshotTimer = 2;
 
 int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR, int show) {
     OleInitialize(nullptr);
-    std::error_code ec;
-    std::filesystem::current_path(wy::os::NativePath(wy::ProgramDirectory()), ec);
-
     std::wstring screenshot;
     bool quitWhenShown = false;
     int argc = 0;
     if (wchar_t** argv = CommandLineToArgvW(GetCommandLineW(), &argc)) {
         for (int i = 1; i < argc; ++i) {
             std::wstring arg = argv[i];
-            if (arg == L"--screenshot" && i + 1 < argc) screenshot = argv[++i];
+            if (arg == L"--screenshot" && i + 1 < argc) {
+                // A relative name is taken from where the program was started.
+                wchar_t full[MAX_PATH];
+                DWORD n = GetFullPathNameW(argv[++i], MAX_PATH, full, nullptr);
+                screenshot = n > 0 && n < MAX_PATH ? full : argv[i];
+            }
             if (arg == L"--quit-when-shown") quitWhenShown = true;
         }
         LocalFree(argv);
     }
+    std::error_code ec;
+    std::filesystem::current_path(wy::os::NativePath(wy::ProgramDirectory()), ec);
 
     wy::InitGlobals();
     int code = 0;

@@ -6,7 +6,6 @@
 #include "app/win32/skin.h"
 #include "app/win32/wide_text.h"
 #include "text/files.h"
-#include "text/gbk_text.h"
 
 namespace wy {
 

@@ -15,11 +15,12 @@
 
 namespace driver {
 
+// The UTF-16 form of a UTF-8 literal, by the system's own conversion (not
+// the program's table, which is under test).
 inline std::wstring W(const char* utf8) {
-    std::u8string u8(utf8, utf8 + std::char_traits<char>::length(utf8));
-    int n = MultiByteToWideChar(CP_UTF8, 0, utf8, static_cast<int>(u8.size()), nullptr, 0);
-    std::wstring out(static_cast<std::size_t>(n), L'\0');
-    MultiByteToWideChar(CP_UTF8, 0, utf8, static_cast<int>(u8.size()), out.data(), n);
+    std::wstring out(static_cast<std::size_t>(MultiByteToWideChar(CP_UTF8, 0, utf8, -1, nullptr, 0)), L'\0');
+    MultiByteToWideChar(CP_UTF8, 0, utf8, -1, out.data(), static_cast<int>(out.size()));
+    out.pop_back();  // the terminating zero
     return out;
 }
 
