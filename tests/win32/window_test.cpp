@@ -340,6 +340,30 @@ TEST_F(WindowTest, ARightClickNormalisesTheSearchBoxAndKeepsTheSelection) {
     EXPECT_EQ(SelectedItem(list()), 0);
 }
 
+// Where the open popup menu stands; found by a timer inside the menu's loop,
+// which then dismisses it.
+RECT menuArea;
+
+TEST_F(WindowTest, TheMenusOpenThreePixelsRightOfAndBelowTheMousePointer) {
+    for (HWND target : {list(), searchBox()}) {
+        SetCursorPos(300, 200);
+        POINT cursor;
+        GetCursorPos(&cursor);
+        menuArea = {};
+        UINT_PTR timer = SetTimer(nullptr, 0, 100, [](HWND, UINT, UINT_PTR, DWORD) {
+            if (HWND menu = FindWindowW(L"#32768", nullptr); menu && IsWindowVisible(menu)) {
+                GetWindowRect(menu, &menuArea);
+                PostMessageW(menu, WM_KEYDOWN, VK_ESCAPE, 1);
+            }
+        });
+        PostMessageW(target, WM_RBUTTONDOWN, MK_RBUTTON, MAKELPARAM(20, 10));
+        pump();
+        KillTimer(nullptr, timer);
+        EXPECT_EQ(menuArea.left, cursor.x + 3);
+        EXPECT_EQ(menuArea.top, cursor.y + 3);
+    }
+}
+
 TEST_F(WindowTest, DuplicateRemovalRefillsTheList) {
     useBanks(kNano + "\r\n" + kLuding + "\r\n" + kNano + "\r\n");
     listMenu(kRemoveDuplicates);
