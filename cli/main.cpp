@@ -4,9 +4,11 @@
 #include <new>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "cli/cli_io.h"
 #include "cli/commands.h"
+#include "text/os.h"
 
 namespace {
 
@@ -136,8 +138,13 @@ int Run(int argc, char** argv) {
 }  // namespace
 
 int main(int argc, char** argv) {
+    wy::os::UseBinaryStandardStreams();
     try {
-        return Run(argc, argv);
+        std::vector<std::string> args = wy::os::Utf8Arguments(argc, argv);
+        std::vector<char*> pointers;
+        for (std::string& arg : args) pointers.push_back(arg.data());
+        pointers.push_back(nullptr);
+        return Run(static_cast<int>(args.size()), pointers.data());
     } catch (const CliError& e) {
         std::fprintf(stderr, "wenyuan-cli: %s\n", e.what());
     } catch (const std::bad_alloc&) {

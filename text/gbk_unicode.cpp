@@ -79,26 +79,61 @@ char32_t NextUtf8(std::string_view s, std::size_t& i) {
     return c;
 }
 
-}  // namespace
-
-std::string GbkToUtf8(std::string_view gbk) {
-    std::string out;
-    out.reserve(gbk.size() * 3 / 2);
+// Calls emit with each character of the GBK text; bytes that are not valid
+// GBK give U+FFFD.
+template <typename Emit>
+void DecodeGbk(std::string_view gbk, Emit&& emit) {
     for (std::size_t i = 0; i < gbk.size();) {
         unsigned char b = static_cast<unsigned char>(gbk[i]);
         if (b < 0x80) {
-            out.push_back(static_cast<char>(b));
+            emit(b);
             ++i;
             continue;
         }
         char16_t u = i + 1 < gbk.size() ? DecodePair(b, static_cast<unsigned char>(gbk[i + 1])) : 0;
         if (u != 0) {
-            AppendUtf8(out, u);
+            emit(u);
             i += 2;
         } else {
-            AppendUtf8(out, 0xFFFD);
+            emit(0xFFFD);
             // Keep an ASCII byte after a broken lead byte visible as itself.
             i += (i + 1 < gbk.size() && static_cast<unsigned char>(gbk[i + 1]) >= 0x80) ? 2 : 1;
+        }
+    }
+}
+
+}  // namespace
+
+std::string GbkToUtf8(std::string_view gbk) {
+    std::string out;
+    out.reserve(gbk.size() * 3 / 2);
+    DecodeGbk(gbk, [&out](char16_t c) { AppendUtf8(out, c); });
+    return out;
+}
+
+std::u16string GbkToUtf16(std::string_view gbk) {
+    std::u16string out;
+    out.reserve(gbk.size());
+    DecodeGbk(gbk, [&out](char16_t c) { out.push_back(c); });
+    return out;
+}
+
+std::string Utf16ToGbkLossy(std::u16string_view utf16) {
+    std::string out;
+    out.reserve(utf16.size() * 2);
+    const auto& table = EncodeTable();
+    for (std::size_t i = 0; i < utf16.size(); ++i) {
+        char16_t c = utf16[i];
+        std::uint16_t pair = c < 0x80 ? 0 : table[c];
+        if (c < 0x80) {
+            out.push_back(static_cast<char>(c));
+        } else if (pair != 0) {
+            out.push_back(static_cast<char>(pair >> 8));
+            out.push_back(static_cast<char>(pair & 0xFF));
+        } else {
+            out.push_back('?');
+            // A surrogate pair is one character, and one '?'.
+            if (c >= 0xD800 && c < 0xDC00 && i + 1 < utf16.size() && utf16[i + 1] >= 0xDC00 && utf16[i + 1] < 0xE000) ++i;
         }
     }
     return out;

@@ -19,6 +19,11 @@ struct Utf8ToGbkResult {
 };
 Utf8ToGbkResult Utf8ToGbk(std::string_view utf8);
 
+// UTF-16, for the Windows API: bytes that are not valid GBK become U+FFFD.
+std::u16string GbkToUtf16(std::string_view gbk);
+// Characters GBK cannot hold (a surrogate pair counts as one) become '?'.
+std::string Utf16ToGbkLossy(std::u16string_view utf16);
+
 // Lossy form for places that must produce some path or text: characters GBK
 // cannot hold become '?'.
 std::string Utf8ToGbkLossy(std::string_view utf8);

@@ -12,6 +12,7 @@
 #include <filesystem>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace wy::os {
 
@@ -48,6 +49,13 @@ bool SyncToDisk(std::FILE* file);
 std::string ReadProfileValue(std::string_view file, std::string_view section, std::string_view key);
 bool WriteProfileValue(std::string_view file, std::string_view section, std::string_view key,
                         std::string_view value);
+
+// The program's arguments as UTF-8 texts (Windows would give them in the
+// system's code page).
+std::vector<std::string> Utf8Arguments(int argc, char** argv);
+// Standard input, output and error carry bytes as they are, with no
+// line-end translation.
+void UseBinaryStandardStreams();
 
 // Gives memory the process no longer uses back to the OS.
 void TrimWorkingSet();

@@ -90,6 +90,10 @@ bool WriteProfileValue(std::string_view file, std::string_view section, std::str
 
 void TrimWorkingSet() { ::malloc_trim(0); }
 
+std::vector<std::string> Utf8Arguments(int argc, char** argv) { return {argv, argv + argc}; }
+
+void UseBinaryStandardStreams() {}
+
 bool RunningAsAdministrator() { return ::geteuid() == 0; }
 
 }  // namespace wy::os

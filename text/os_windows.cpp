@@ -1,14 +1,17 @@
 // Windows side of the OS seam. Paths are GBK (code page 936) texts; they are
-// widened with the Win32 conversion so that the wide file API is used.
+// widened through the program's own code page 936 table, whatever the
+// system's code page, so that the wide file API gets the right names.
 #include <windows.h>
 #include <fcntl.h>
 #include <io.h>
 #include <sys/stat.h>
 #include <psapi.h>
+#include <shellapi.h>
 #include <share.h>
 
 #include <vector>
 
+#include "text/gbk_unicode.h"
 #include "text/os.h"
 
 namespace wy::os {
@@ -18,18 +21,30 @@ const char kDirSeparator[] = "\\";
 namespace {
 
 std::wstring Widen(std::string_view gbk) {
-    if (gbk.empty()) return {};
-    int n = MultiByteToWideChar(936, 0, gbk.data(), static_cast<int>(gbk.size()), nullptr, 0);
-    std::wstring out(static_cast<std::size_t>(n), L'\0');
-    MultiByteToWideChar(936, 0, gbk.data(), static_cast<int>(gbk.size()), out.data(), n);
-    return out;
+    std::u16string wide = GbkToUtf16(gbk);
+    return {wide.begin(), wide.end()};
 }
 
 std::string Narrow(const std::wstring& wide) {
+    return Utf16ToGbkLossy({reinterpret_cast<const char16_t*>(wide.data()), wide.size()});
+}
+
+// Profile values pass through the system code page both ways (the profile
+// functions store files in it), so their GBK bytes reach the file and come
+// back unchanged.
+std::wstring FromAnsi(std::string_view bytes) {
+    if (bytes.empty()) return {};
+    int n = MultiByteToWideChar(CP_ACP, 0, bytes.data(), static_cast<int>(bytes.size()), nullptr, 0);
+    std::wstring out(static_cast<std::size_t>(n), L'\0');
+    MultiByteToWideChar(CP_ACP, 0, bytes.data(), static_cast<int>(bytes.size()), out.data(), n);
+    return out;
+}
+
+std::string ToAnsi(std::wstring_view wide) {
     if (wide.empty()) return {};
-    int n = WideCharToMultiByte(936, 0, wide.data(), static_cast<int>(wide.size()), nullptr, 0, nullptr, nullptr);
+    int n = WideCharToMultiByte(CP_ACP, 0, wide.data(), static_cast<int>(wide.size()), nullptr, 0, nullptr, nullptr);
     std::string out(static_cast<std::size_t>(n), '\0');
-    WideCharToMultiByte(936, 0, wide.data(), static_cast<int>(wide.size()), out.data(), n, nullptr, nullptr);
+    WideCharToMultiByte(CP_ACP, 0, wide.data(), static_cast<int>(wide.size()), out.data(), n, nullptr, nullptr);
     return out;
 }
 
@@ -86,7 +101,11 @@ std::string TempDirectory() {
 std::FILE* OpenExistingForUpdate(std::string_view gbkPath) {
     std::wstring wide = Widen(gbkPath);
     DWORD attributes = GetFileAttributesW(wide.c_str());
-    if (attributes == INVALID_FILE_ATTRIBUTES || (attributes & FILE_ATTRIBUTE_DIRECTORY)) return nullptr;
+    // A read-only file is refused whoever asks (under wine, root could
+    // otherwise write to it).
+    if (attributes == INVALID_FILE_ATTRIBUTES || (attributes & (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_READONLY))) {
+        return nullptr;
+    }
     std::FILE* f = _wfsopen(wide.c_str(), L"r+b", _SH_DENYNO);
     if (f) std::setvbuf(f, nullptr, _IONBF, 0);
     return f;
@@ -109,21 +128,38 @@ bool SyncToDisk(std::FILE* file) {
            FlushFileBuffers(reinterpret_cast<HANDLE>(_get_osfhandle(_fileno(file)))) != 0;
 }
 
-// The ANSI profile functions take the GBK bytes of the values as they are, so
-// the file holds GBK text whatever the program is given. (The file name is
-// read in the system code page, which is 936 on a Chinese system.)
+// The file name goes to the wide profile functions, so a Chinese name works
+// on any system.
 std::string ReadProfileValue(std::string_view file, std::string_view section, std::string_view key) {
-    std::vector<char> buffer(10240);
-    DWORD n = GetPrivateProfileStringA(std::string(section).c_str(), std::string(key).c_str(), "",
-                                       buffer.data(), static_cast<DWORD>(buffer.size()),
-                                       std::string(file).c_str());
-    return std::string(buffer.data(), n);
+    std::vector<wchar_t> buffer(10240);
+    DWORD n = GetPrivateProfileStringW(FromAnsi(section).c_str(), FromAnsi(key).c_str(), L"", buffer.data(),
+                                       static_cast<DWORD>(buffer.size()), Widen(file).c_str());
+    return ToAnsi({buffer.data(), n});
 }
 
 bool WriteProfileValue(std::string_view file, std::string_view section, std::string_view key,
                        std::string_view value) {
-    return WritePrivateProfileStringA(std::string(section).c_str(), std::string(key).c_str(),
-                                      std::string(value).c_str(), std::string(file).c_str()) != 0;
+    return WritePrivateProfileStringW(FromAnsi(section).c_str(), FromAnsi(key).c_str(), FromAnsi(value).c_str(),
+                                      Widen(file).c_str()) != 0;
+}
+
+std::vector<std::string> Utf8Arguments(int argc, char** argv) {
+    int count = 0;
+    wchar_t** wide = CommandLineToArgvW(GetCommandLineW(), &count);
+    if (!wide) return {argv, argv + argc};
+    std::vector<std::string> args;
+    for (int i = 0; i < count; ++i) {
+        int n = WideCharToMultiByte(CP_UTF8, 0, wide[i], -1, nullptr, 0, nullptr, nullptr);
+        std::string arg(static_cast<std::size_t>(n > 0 ? n - 1 : 0), '\0');
+        WideCharToMultiByte(CP_UTF8, 0, wide[i], -1, arg.data(), n, nullptr, nullptr);
+        args.push_back(std::move(arg));
+    }
+    LocalFree(wide);
+    return args;
+}
+
+void UseBinaryStandardStreams() {
+    for (std::FILE* stream : {stdin, stdout, stderr}) _setmode(_fileno(stream), _O_BINARY);
 }
 
 void TrimWorkingSet() { SetProcessWorkingSetSize(GetCurrentProcess(), 50000, 100000); }

@@ -8,6 +8,7 @@
 
 #include <cstdlib>
 #include <random>
+#include <sstream>
 
 #include "bank/dedup.h"
 #include "bank/question_line.h"
@@ -25,6 +26,18 @@ struct Result {
     int status = -1;
     std::string out, err;
 };
+
+// The program under test: WENYUAN_CLI_COMMAND, when set, holds its command
+// line words separated by spaces (a wrapper and the program it runs, e.g.
+// wine and wenyuan-cli.exe); otherwise the program of this build.
+std::vector<std::string> Program() {
+    const char* command = std::getenv("WENYUAN_CLI_COMMAND");
+    if (!command || !*command) return {WENYUAN_CLI_PATH};
+    std::vector<std::string> words;
+    std::istringstream in(command);
+    for (std::string word; in >> word;) words.push_back(word);
+    return words;
+}
 
 class Cli : public ::testing::Test {
 protected:
@@ -45,7 +58,7 @@ protected:
     Result Run(std::vector<std::string> args, const std::string& input = "",
                std::vector<std::string> env = {}) {
         dir.write("stdin", input);
-        std::vector<std::string> argv{WENYUAN_CLI_PATH};
+        std::vector<std::string> argv = Program();
         argv.insert(argv.end(), args.begin(), args.end());
         std::vector<char*> cargv;
         for (auto& a : argv) cargv.push_back(a.data());

@@ -13,9 +13,11 @@
 #include "app/shared_state.h"
 #include "fake_window.h"
 #include "support/gbk.h"
+#include "support/env.h"
 #include "support/temp_dir.h"
 #include "bank/question_line.h"
 #include "text/files.h"
+#include "text/os.h"
 
 using namespace wy;
 namespace fs = std::filesystem;
@@ -27,15 +29,15 @@ protected:
     void SetUp() override {
         fs::current_path(dir.path());  // the program runs in its own directory
         fs::create_directory(dir.path() / "tmp");
-        ::setenv("TMPDIR", (dir.path() / "tmp").c_str(), 1);
-        ::setenv("WENYUAN_SEARCH_HOST", "127.0.0.1:9", 1);
+        SetEnv("TMPDIR", (dir.path() / "tmp"));
+        SetEnv("WENYUAN_SEARCH_HOST", "127.0.0.1:9");
         start();
     }
     void TearDown() override {
         shell.reset();
         FreeGlobals();
-        ::unsetenv("TMPDIR");
-        ::unsetenv("WENYUAN_SEARCH_HOST");
+        UnsetEnv("TMPDIR");
+        UnsetEnv("WENYUAN_SEARCH_HOST");
         fs::current_path(fs::temp_directory_path());
     }
 
@@ -86,7 +88,8 @@ protected:
     std::vector<std::string> newEntryFiles() const {
         std::vector<std::string> names;
         for (const auto& e : fs::directory_iterator(dir.path())) {
-            std::string name = e.path().filename().string();
+            std::u8string u8 = e.path().filename().u8string();
+            std::string name(u8.begin(), u8.end());
             if (name.rfind("新录入题目", 0) == 0) names.push_back(name);
         }
         return names;
@@ -199,7 +202,8 @@ TEST_F(ShellTest, TheChosenCustomBankIsRememberedAcrossARestart) {
 TEST_F(ShellTest, AProgramFolderThatCannotBeWrittenKeepsTheFilesInTheUsersFolder) {
     fs::create_directory(dir.path() / "program");
     fs::permissions(dir.path() / "program", fs::perms::owner_read | fs::perms::owner_exec);  // read-only, for root too
-    ::setenv("XDG_DATA_HOME", (dir.path() / "data").c_str(), 1);
+    if (os::DirectoryWritable(dir.gbk("program"))) GTEST_SKIP() << "folder permissions do not bind here (wine as root)";
+    SetEnv("XDG_DATA_HOME", (dir.path() / "data"));
     programDirectory = dir.gbk("program");
     restart();
     EXPECT_FALSE(fs::exists(dir.path() / "data")) << "a start writes nothing";
@@ -222,7 +226,7 @@ TEST_F(ShellTest, AProgramFolderThatCannotBeWrittenKeepsTheFilesInTheUsersFolder
     restart();  // the configuration is read back from the user's folder
     EXPECT_EQ(box(EditBox::Info2), "1");
     fs::permissions(dir.path() / "program", fs::perms::owner_all);
-    ::unsetenv("XDG_DATA_HOME");
+    UnsetEnv("XDG_DATA_HOME");
 }
 
 class ShellSearchTest : public ShellTest {
@@ -383,14 +387,14 @@ TEST_F(ShellEditingTest, AnAdditionAlreadyInTheBankIsRefusedAndAFailedSaveSaysSo
     EXPECT_FALSE(dir.exists("修改过的题库.txt"));
     EXPECT_TRUE(newEntryFiles().empty());
 
-    fs::create_directory(dir.path() / "修改过的题库.txt");  // in the way of the saved bank
+    fs::create_directory(dir.at("修改过的题库.txt"));  // in the way of the saved bank
     w->SetText(EditBox::Search, G("新题目【答】"));
     shell->AddQuestion();
     EXPECT_TRUE(isOutcome(EditBox::Info5, "保存失败"));
     EXPECT_EQ(Globals().Bank.size(), 3u);  // still in the bank, and logged
     EXPECT_EQ(dir.read(newEntryFiles().at(0)), G("新题目【答】\r\n"));
     EXPECT_FALSE(shell->SaveBank());
-    fs::remove(dir.path() / "修改过的题库.txt");
+    fs::remove(dir.at("修改过的题库.txt"));
     EXPECT_TRUE(shell->SaveBank());
     EXPECT_EQ(dir.read("修改过的题库.txt").size(), BankText(Globals().Bank.lines()).size());
 }
@@ -461,7 +465,7 @@ TEST_F(ShellEditingTest, RecordingAppendsUnlessTheKeyIsThere) {
     EXPECT_EQ(dir.read("记录添加的题目.txt"),
               G("泸定桥在我国哪个省境内?【四川】\r\n(自定义)泸定桥在我国哪个省境内?【四川】\r\n"));
 
-    fs::permissions(dir.path() / "记录添加的题目.txt", fs::perms::owner_read);  // cannot be written
+    fs::permissions(dir.at("记录添加的题目.txt"), fs::perms::owner_read);  // cannot be written
     search("泸定桥");
     select(1);
     w->menuChoices.push_back(G("记录题目"));
@@ -511,7 +515,7 @@ TEST_F(ShellEditingTest, DuplicateRemovalSortsByBytesInTheBackground) {
     EXPECT_TRUE(w->enabled[EditBox::Search]);
     EXPECT_TRUE(fs::is_empty(dir.path() / "tmp"));
 
-    ::setenv("TMPDIR", (dir.path() / "missing").c_str(), 1);  // the tables cannot be made
+    SetEnv("TMPDIR", (dir.path() / "missing"));  // the tables cannot be made
     search("");
     listMenu("删除重复");
     ASSERT_TRUE(w->RunPosted());

@@ -8,6 +8,7 @@
 
 #include "bank/table_file.h"
 #include "support/gbk.h"
+#include "support/env.h"
 #include "support/temp_dir.h"
 #include "text/gbk_text.h"
 
@@ -22,10 +23,10 @@ class Dedup : public ::testing::Test {
 protected:
     void SetUp() override {
         if (const char* old = std::getenv("TMPDIR")) oldTmp_ = old;
-        ::setenv("TMPDIR", dir.path().c_str(), 1);
+        SetEnv("TMPDIR", dir.path());
     }
     void TearDown() override {
-        if (oldTmp_) ::setenv("TMPDIR", oldTmp_->c_str(), 1); else ::unsetenv("TMPDIR");
+        if (oldTmp_) SetEnv("TMPDIR", oldTmp_->c_str()); else UnsetEnv("TMPDIR");
     }
     bool TempDirEmpty() const { return fs::is_empty(dir.path()); }
     TempDir dir;
@@ -94,10 +95,10 @@ TEST_F(Dedup, AgreesWithASortedSetOfRandomLines) {
 
 TEST_F(Dedup, FailsWithoutAUsableTemporaryDirectory) {
     TextArray lines{"B", "A"};
-    ::setenv("TMPDIR", (dir.path() / "missing").c_str(), 1);
+    SetEnv("TMPDIR", (dir.path() / "missing"));
     EXPECT_EQ(DedupLines(lines), std::nullopt);
     dir.write("a-file", "x");
-    ::setenv("TMPDIR", (dir.path() / "a-file").c_str(), 1);
+    SetEnv("TMPDIR", (dir.path() / "a-file"));
     EXPECT_EQ(DedupLines(lines), std::nullopt);
 }
 

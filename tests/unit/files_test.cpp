@@ -8,6 +8,7 @@
 #include <thread>
 
 #include "support/gbk.h"
+#include "support/env.h"
 #include "support/temp_dir.h"
 
 using namespace wy;
@@ -232,14 +233,14 @@ TEST_F(Files, TheDataDirectoryIsTheProgramsUnlessItCannotBeWritten) {
     fs::create_directory(dir.path() / "program");
     EXPECT_EQ(DataDirectory(dir.gbk("program")), dir.gbk("program"));
     fs::permissions(dir.path() / "program", fs::perms::owner_read | fs::perms::owner_exec);
-    ::setenv("XDG_DATA_HOME", dir.path().c_str(), 1);
+    SetEnv("XDG_DATA_HOME", dir.path());
     EXPECT_EQ(DataDirectory(dir.gbk("program")), dir.gbk("wenyuan"));
-    ::setenv("XDG_DATA_HOME", "relative/ignored", 1);
+    SetEnv("XDG_DATA_HOME", "relative/ignored");
     std::string home = std::getenv("HOME") ? std::getenv("HOME") : "";
-    ::setenv("HOME", dir.path().c_str(), 1);
+    SetEnv("HOME", dir.path());
     EXPECT_EQ(DataDirectory(dir.gbk("program")), dir.gbk(".local/share/wenyuan"));
-    ::setenv("HOME", home.c_str(), 1);
-    ::unsetenv("XDG_DATA_HOME");
+    SetEnv("HOME", home);
+    UnsetEnv("XDG_DATA_HOME");
     EXPECT_FALSE(fs::exists(dir.path() / "wenyuan")) << "nothing is made before a file is written";
     fs::permissions(dir.path() / "program", fs::perms::owner_all);
 }

@@ -44,3 +44,18 @@ TEST(GbkUnicode, ReportsTheFirstCharacterGbkCannotHold) {
 }
 
 }  // namespace
+
+TEST(GbkUnicode, ConvertsToAndFromUtf16) {
+    EXPECT_EQ(GbkToUtf16("\xCB\xC4\xB4\xA8 a"), u"四川 a");
+    EXPECT_EQ(GbkToUtf16("\xFF\x41" "a\x80"), u"\uFFFDAa\uFFFD");  // as in the UTF-8 form
+    EXPECT_EQ(Utf16ToGbkLossy(u"泸定桥 abc"), "\xE3\xF2\xB6\xA8\xC7\xC5 abc");
+    EXPECT_EQ(Utf16ToGbkLossy(u"a😀啊"), "a?\xB0\xA1");  // a surrogate pair is one character
+    EXPECT_EQ(Utf16ToGbkLossy(std::u16string(1, u'\xD800') + u"b"), "?b");
+    for (int lead = 0x81; lead <= 0xFE; ++lead) {
+        for (int trail = 0x40; trail <= 0xFE; ++trail) {
+            std::string pair{static_cast<char>(lead), static_cast<char>(trail)};
+            std::u16string wide = GbkToUtf16(pair);
+            if (wide.find(u'\uFFFD') == std::u16string::npos) EXPECT_EQ(Utf16ToGbkLossy(wide), pair);
+        }
+    }
+}
