@@ -157,6 +157,21 @@ std::vector<Candidate> Rank(const PairTable& pairs, const TextArray& lines, std:
 
 }  // namespace
 
+std::string CapturedText(std::string_view text) {
+    std::string kept;
+    std::size_t characters = 0;
+    for (std::size_t i = 0; i < text.size() && characters < kCapturedTextMaxCharacters;) {
+        auto lead = static_cast<unsigned char>(text[i]);
+        std::size_t length = lead >= 0x80 && i + 1 < text.size() ? 2 : 1;
+        if (lead >= 0x20) {
+            kept.append(text.substr(i, length));
+            ++characters;
+        }
+        i += length;
+    }
+    return kept;
+}
+
 std::u16string MatchCharacters(std::string_view text) {
     std::u16string chars;
     ForEachMatchCharacter(text, [&](char16_t c) { chars.push_back(c); });

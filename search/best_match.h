@@ -4,6 +4,7 @@
 // ranked by the character pairs (bigrams) they share with it instead.
 #pragma once
 
+#include <string>
 #include <string_view>
 
 #include "search/search_list.h"
@@ -17,6 +18,12 @@ inline constexpr std::string_view kApproximateTag = "(\xBD\xFC\xCB\xC6)";
 // Texts of at most this many characters are too short to rank lines by.
 inline constexpr std::size_t kBestMatchMinCharacters = 9;
 inline constexpr std::size_t kBestMatchMaxItems = 20;
+
+inline constexpr std::size_t kCapturedTextMaxCharacters = 200;
+
+// What is searched of a copied or recognised text: its first 200 characters
+// once line breaks, tabs and other control characters are taken out.
+std::string CapturedText(std::string_view text);
 
 // The characters of a text that pairs are made of: letters (upper-cased,
 // full-width ones folded), digits and Chinese characters, in order, each as

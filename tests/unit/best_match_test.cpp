@@ -56,6 +56,16 @@ TEST(MatchCharacters, LeavesOutPunctuationSymbolsAndOptionLetters) {
     EXPECT_EQ(MatchCharacters(G("长江") + "\xB3"), MatchCharacters(G("长江")));
 }
 
+TEST(CapturedText, KeepsTheFirst200CharactersWithoutLineBreaks) {
+    std::string chinese200, ascii200;
+    for (int i = 0; i < 200; ++i) chinese200 += G("题"), ascii200 += 'a';
+    EXPECT_EQ(CapturedText(chinese200 + G("多余")), chinese200);
+    EXPECT_EQ(CapturedText("\r\n" + ascii200 + "b"), ascii200);
+    EXPECT_EQ(CapturedText(G("第一行\r\n第二行\t完")), G("第一行第二行完"));
+    EXPECT_EQ(CapturedText(G("泸定桥") + "\xB3"), G("泸定桥") + "\xB3");  // a stray lead byte is kept, not lost
+    EXPECT_EQ(CapturedText(""), "");
+}
+
 TEST(BestMatches, RanksTheRightLineFirstDespiteNoise) {
     struct Case {
         const char* captured;
