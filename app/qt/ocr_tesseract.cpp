@@ -19,9 +19,8 @@ public:
     }
     QString read(const QImage& image) override {
         if (image.isNull()) return {};
+        // Read at the screen's own size: enlarged, screen text was read worse.
         QImage grey = image.convertToFormat(QImage::Format_Grayscale8);
-        // Small screen text is read far better a little larger.
-        if (grey.height() < 200) grey = grey.scaledToHeight(grey.height() * 2, Qt::SmoothTransformation);
         api_.SetImage(grey.constBits(), grey.width(), grey.height(), 1, static_cast<int>(grey.bytesPerLine()));
         api_.SetSourceResolution(96);
         std::unique_ptr<char[]> text(api_.GetUTF8Text());
