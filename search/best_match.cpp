@@ -69,9 +69,9 @@ public:
         std::size_t capacity = 256;
         for (shift_ = 24; capacity < 4 * chars.size(); --shift_) capacity *= 2;
         keys_.assign(capacity, 0);
-        for (char16_t c : chars) characters_[c >> 6] |= std::uint64_t{1} << (c & 63);
         for (std::size_t i = 1; i < chars.size(); ++i) {
             std::uint32_t key = Key(chars[i - 1], chars[i]);
+            filter_[Hash(key) >> 22] |= std::uint64_t{1} << (Hash(key) >> 16 & 63);
             std::size_t slot = find(key);
             if (keys_[slot] == 0) {
                 keys_[slot] = key;
@@ -80,9 +80,9 @@ public:
         }
     }
     std::size_t count() const { return count_; }
-    // Whether the text holds the character: most characters of a line do
-    // not, and their pairs need no look-up.
-    bool holds(char16_t c) const { return characters_[c >> 6] >> (c & 63) & 1; }
+    // False when the text surely lacks the pair, as it does for almost every
+    // pair of a line: one bit test, and no branch the processor mispredicts.
+    bool mayHold(std::uint32_t key) const { return filter_[Hash(key) >> 22] >> (Hash(key) >> 16 & 63) & 1; }
     std::size_t capacity() const { return keys_.size(); }
     // The slot of the key, or -1 when the text does not hold the pair.
     long slotOf(std::uint32_t key) const {
@@ -92,13 +92,14 @@ public:
     static std::uint32_t Key(char16_t a, char16_t b) { return std::uint32_t{a} << 16 | b; }
 
 private:
+    static std::uint32_t Hash(std::uint32_t key) { return key * 0x9E3779B1u; }
     std::size_t find(std::uint32_t key) const {
-        std::size_t mask = keys_.size() - 1, slot = (key * 0x9E3779B1u) >> shift_ & mask;
+        std::size_t mask = keys_.size() - 1, slot = Hash(key) >> shift_ & mask;
         while (keys_[slot] != 0 && keys_[slot] != key) slot = (slot + 1) & mask;
         return slot;
     }
     std::vector<std::uint32_t> keys_;  // 0 marks an empty slot; no pair is 0
-    std::array<std::uint64_t, 1024> characters_{};  // one bit for each 16-bit code
+    std::array<std::uint64_t, 1024> filter_{};  // one bit for each 16-bit hash of a pair
     int shift_;  // 32 - log2(capacity): the hash's top bits index the table
     std::size_t count_ = 0;
 };
@@ -134,21 +135,17 @@ std::vector<Candidate> Rank(const PairTable& pairs, const TextArray& lines, std:
     std::size_t needed = (2 * pairs.count() + 4) / 5;  // 40 %, rounded up
     for (std::size_t i = first; i < end; ++i) {
         std::uint32_t shared = 0, own = 0;
-        char16_t previous = 0;  // 0 before the first character and after one the text lacks
+        char16_t previous = 0;  // no pair of the text starts with 0
         ForEachMatchCharacter(lines[i], [&](char16_t c) {
             ++own;
-            if (!pairs.holds(c)) {
-                previous = 0;
-                return;
-            }
-            if (previous) {
-                long slot = pairs.slotOf(PairTable::Key(previous, c));
-                if (slot >= 0 && seen[slot] != i + 1) {
-                    seen[slot] = i + 1;
-                    ++shared;
-                }
-            }
+            std::uint32_t key = PairTable::Key(previous, c);
             previous = c;
+            if (!pairs.mayHold(key)) return;
+            long slot = pairs.slotOf(key);
+            if (slot >= 0 && seen[slot] != i + 1) {
+                seen[slot] = i + 1;
+                ++shared;
+            }
         });
         if (shared > 0 && shared >= needed) Offer(best, {shared, own, orderBase + i});
     }

@@ -412,7 +412,9 @@ void MainWindow::WatchClipboard(bool on) {
 void MainWindow::clipboardChanged() {
     QClipboard* clipboard = QApplication::clipboard();
     if (copying_ || clipboard->ownsClipboard()) return;
-    QString text = clipboard->text();
+    // Only the start of a copy is searched, so a whole copied page is cut
+    // before it is converted.
+    QString text = clipboard->text().left(4096);
     if (!text.isEmpty()) shell_->SearchCapturedText(ToGbk(text));
 }
 
