@@ -23,8 +23,8 @@
 #include "app/qt/controls.h"
 #include "app/qt/dialogs.h"
 #include "app/qt/global_hotkey.h"
-#include "app/qt/region_overlay.h"
 #include "app/qt/line_list_model.h"
+#include "app/qt/region_overlay.h"
 #include "app/qt/skin.h"
 #include "text/files.h"
 #include "text/gbk_text.h"
@@ -269,6 +269,7 @@ void MainWindow::closeEvent(QCloseEvent* event) {
     // A running duplicate removal is told to stop; it works on its own copy,
     // so nothing of the bank is lost, and the window waits for it to end.
     shell_->StopWorkers();
+    if (overlay_) overlay_->close();  // a region being chosen goes with the window
     event->accept();
 }
 
