@@ -74,7 +74,7 @@ TEST(BestMatches, RanksTheRightLineFirstDespiteNoise) {
         // The question with its options, full-width punctuation and spaces.
         {"据《不列颠百科全书》所载，迄今为止世界上最大的百科全书是？ A.永乐大典 B.四库全书 C.古今图书集成",
          "据<不列颠百科全书>所载,迄今为止世界上最大的百科全书是?【永乐大典】"},
-        // One recognition slip (资 read as姿), then two (命 as令, 领 as岭).
+        // One recognition slip (资 read as 姿), then two (命 as 令, 领 as 岭).
         {"英国姿产阶级革命中的领导人是?", "英国资产阶级革命中的领导人是?【克伦威尔】"},
         {"英国资产阶级革令中的岭导人是?", "英国资产阶级革命中的领导人是?【克伦威尔】"},
         {"在《天休运行论》中系统提出“日心说”的夭文学家是", "在<天体运行论>中系统提出\"日心说\"的天文学家是?【哥白尼】"},
