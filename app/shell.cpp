@@ -9,6 +9,7 @@
 #include "bank/program_files.h"
 #include "bank/question_line.h"
 #include "search/answer.h"
+#include "search/best_match.h"
 #include "search/record_file.h"
 #include "search/search_list.h"
 #include "search/web_address.h"
@@ -28,6 +29,10 @@ const char* const kTitle = "[发布于砚舟软件站]问渊[纯人工核对录�
 const char* const kBankDialogPreset = "取消为载入默认题库";
 const char* const kTextFileFilter = "文本文件(*.txt)|*.txt|所有文件(*.*)|*.*";
 constexpr int kOpenFileDialog = 0;
+// The tools' own section of the configuration file, and its keys.
+const char* const kToolsSection = "问渊扩展";
+const char* const kWatchClipboardKey = "监视剪贴板";
+const char* const kStayOnTopKey = "窗口置顶";
 
 std::vector<std::string> MenuItems(std::initializer_list<const char*> utf8) {
     std::vector<std::string> items;
@@ -74,6 +79,9 @@ void Shell::StartUp() {
     bool configured = !ConfiguredCustomBank(configPath()).empty();
     LoadCustomBank(configured ? CustomBankSource::ConfiguredFile : CustomBankSource::BuiltIn);
     window_.Raise(Layer::ListBox);
+    auto toolOn = [this](const char* key) { return ReadConfig(configPath(), Gbk(kToolsSection), Gbk(key)) == "1"; };
+    if ((watchClipboard_ = toolOn(kWatchClipboardKey))) window_.WatchClipboard(true);
+    if ((stayOnTop_ = toolOn(kStayOnTopKey))) window_.SetStayOnTop(true);
 }
 
 std::string Shell::outcome(const char* utf8Text) {
@@ -140,6 +148,44 @@ void Shell::OpenUpdatePage() {
 void Shell::SendCopyKeys() { window_.SimulateKeys(kControlKey, kKeyC); }
 
 void Shell::SendPasteKeys() { window_.SimulateKeys(kControlKey, kKeyV); }
+
+// ---------------------------------------------------------------- tools
+
+void Shell::ShowToolsMenu() {
+    bool canCapture = window_.CanCaptureRegion();
+    std::vector<MenuItem> items = {
+        {Gbk(kWatchClipboardKey), true, watchClipboard_},
+        {Gbk("截屏识别"), false, false, canCapture},
+        {Gbk(kStayOnTopKey), true, stayOnTop_},
+    };
+    switch (window_.PopUpCheckMenu(Menu::Tools, items)) {
+        case 0: window_.WatchClipboard(flipTool(kWatchClipboardKey, watchClipboard_)); break;
+        case 1: CaptureRegion(); break;
+        case 2: window_.SetStayOnTop(flipTool(kStayOnTopKey, stayOnTop_)); break;
+        default: break;
+    }
+}
+
+// Turns a toggle over and remembers it at once: a toggle the user never
+// changed is never written.
+bool Shell::flipTool(const char* key, bool& setting) {
+    setting = !setting;
+    prepareDataDirectory();
+    WriteConfig(configPath(), Gbk(kToolsSection), Gbk(key), setting ? "1" : "0");
+    return setting;
+}
+
+void Shell::CaptureRegion() {
+    if (window_.CanCaptureRegion()) window_.StartRegionCapture();
+}
+
+void Shell::SearchCapturedText(std::string_view text) {
+    std::string question = CapturedText(text);
+    if (NormalizeQuestion(question).empty()) return;  // nothing to search: the list stays
+    window_.SetText(EditBox::Search, question);
+    search(true);
+    window_.ShowAboveOthers();
+}
 
 // ---------------------------------------------------------------- loading
 
@@ -225,13 +271,21 @@ void Shell::ChooseCustomBank() {
 // ---------------------------------------------------------------- search
 
 void Shell::RunSearch(int key, int) {
-    if (key != kEnterKey) return;
+    if (key == kEnterKey) search(false);
+}
+
+// Searches the search box's text. A captured text (copied or recognised,
+// whole questions with options and slips) that no line contains lists the
+// lines that share most character pairs with it before the web is asked.
+void Shell::search(bool captured) {
     std::string text = NormalizeQuestion(window_.Text(EditBox::Search));
     window_.SetText(EditBox::Search, text);
     window_.ClearItems();
     window_.Raise(Layer::ListBox);
     window_.SetCaption(Gbk(kTitle));
-    window_.SetItems(HitList(Globals().CustomBank, Globals().Bank, text));
+    TextArray items = HitList(Globals().CustomBank, Globals().Bank, text);
+    if (captured && items.empty()) items = BestMatches(Globals().CustomBank, Globals().Bank, text);
+    window_.SetItems(std::move(items));
     int hits = window_.ItemCount();
     if (hits > 0 || text.empty()) {
         window_.Raise(Layer::ListBox);

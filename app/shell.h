@@ -49,6 +49,14 @@ public:
     void SendCopyKeys();
     void SendPasteKeys();
 
+    // The tools: the menu on a right click of the picture box, the region
+    // capture (its menu item and the hotkey), and the text they or the
+    // clipboard bring, searched as typed and, when that lists nothing, by
+    // best match.
+    void ShowToolsMenu();
+    void CaptureRegion();
+    void SearchCapturedText(std::string_view text);
+
     void LoadMainBank(MainBankSource source);
     void LoadCustomBank(CustomBankSource source);
     void ReplaceBank();       // 更换题库按钮
@@ -87,6 +95,8 @@ private:
     bool refuseDuringRemoval();
     void finishRemoveDuplicates(std::optional<std::string> result);
     void WebSearch(std::string searchText);
+    void search(bool captured);
+    bool flipTool(const char* key, bool& setting);
 
     Window& window_;
     std::string programDirectory_;
@@ -100,6 +110,10 @@ private:
     // The last web search started; it ends at once, and the next search or
     // StopWorkers joins it.
     std::thread webSearch_;
+
+    // The two tool toggles, off until the user turns them on.
+    bool watchClipboard_ = false;
+    bool stayOnTop_ = false;
 };
 
 }  // namespace wy

@@ -19,7 +19,15 @@ namespace wy {
 enum class EditBox { Search, Info1, Info2, Info3, Info4, Info5 };
 // The two controls that lie on top of each other; the one raised is seen.
 enum class Layer { ListBox, Browser };
-enum class Menu { ListBox, SearchBox };
+enum class Menu { ListBox, SearchBox, Tools };
+
+// A menu item that may carry a check mark or be greyed out.
+struct MenuItem {
+    std::string text;
+    bool checkable = false;
+    bool checked = false;
+    bool enabled = true;
+};
 
 // Virtual-key codes the handlers use.
 inline constexpr int kEnterKey = 13;
@@ -81,6 +89,31 @@ public:
 
     // Runs the task on the UI thread later, never while the caller waits.
     virtual void Post(std::function<void()> task) = 0;
+
+    // The tools on the picture box. A front end that lacks one keeps the
+    // default below, which does nothing (or shows a plain menu).
+
+    // As PopUpMenu, for items with check marks or greyed out. By default the
+    // plain menu of the items' texts: the shell ignores a greyed-out choice.
+    virtual int PopUpCheckMenu(Menu menu, const std::vector<MenuItem>& items) {
+        std::vector<std::string> texts;
+        for (const MenuItem& item : items) texts.push_back(item.text);
+        return PopUpMenu(menu, texts);
+    }
+    // While on, every new text another program puts on the clipboard goes to
+    // Shell::SearchCapturedText; the window's own copies do not.
+    virtual void WatchClipboard(bool /*on*/) {}
+    // Keeps the window above other windows, or no longer.
+    virtual void SetStayOnTop(bool /*on*/) {}
+    // Brings the window above other windows without taking the keyboard
+    // focus from the program the user is in.
+    virtual void ShowAboveOthers() {}
+    // Whether a screen region can be read (a recogniser and its language
+    // data are present).
+    virtual bool CanCaptureRegion() const { return false; }
+    // Lets the user drag a rectangle over the screen (Esc cancels) and hands
+    // the text recognised in it to Shell::SearchCapturedText, later.
+    virtual void StartRegionCapture() {}
 };
 
 }  // namespace wy

@@ -90,13 +90,22 @@ def main():
     print("search (target: in-process search within 2x of grep -F -c):")
     print(f"  {'text':10} {'hits':>7} {'in-process':>11} {'grep -F -c':>11} {'ratio':>6} {'load/search':>12}"
           f" {'wenyuan-cli':>12} {'cli/grep':>9}")
+    grep_times = {}
     for kind, text in SEARCHES:
         gbk = text.encode("gbk")
-        grep_s, cli_s = fastest(["grep", "-F", "-c", gbk, bank], [cli, "search", "--bank", bank, text], env=c_env)
+        grep_times[text] = grep_s, cli_s = fastest(["grep", "-F", "-c", gbk, bank], [cli, "search", "--bank", bank, text], env=c_env)
         search = ms(f"Search/{text}")
         hits = int(results[f"Search/{text}"]["hits"])
         print(f"  {text + ' (' + kind + ')':10} {hits:7d} {search:8.1f} ms {grep_s * 1000:8.1f} ms {search / (grep_s * 1000):6.2f}"
               f" {load / search:12.1f} {cli_s * 1000:9.0f} ms {cli_s / grep_s:9.1f}")
+    print()
+
+    first = SEARCHES[0][1]
+    best = ms("BestMatch/bank")
+    print("best-match search of a captured question (targets: under 5 ms on the built-in banks, under 150 ms here):")
+    print(f"  built-in banks {ms('BestMatch/built-in'):6.2f} ms, this bank {best:6.1f} ms;"
+          f" / typed search of {first}: {best / ms(f'Search/{first}'):.0f},"
+          f" / grep -F -c {first}: {best / (grep_times[first][0] * 1000):.2f}")
     print()
 
     dedup_s, sort_s = fastest([cli, "dedup", bank], ["sort", "-u", bank], env=c_env)

@@ -1,6 +1,7 @@
 // In-process timings over a large bank file: loading it as the main bank,
 // searching it (a Chinese text and a pinyin text), the decision of adding a
-// question, and duplicate removal.
+// question, duplicate removal, and the best-match search of a captured text
+// on that bank and on the built-in banks alone.
 //
 //   core_bench --bank FILE [--search TEXT]... [benchmark flags]
 //
@@ -17,7 +18,9 @@
 #include "bank/dedup.h"
 #include "bank/editing.h"
 #include "bank/question_line.h"
+#include "bank/program_files.h"
 #include "data/embedded_data.h"
+#include "search/best_match.h"
 #include "search/search_list.h"
 #include "text/files.h"
 #include "text/gbk_text.h"
@@ -76,6 +79,26 @@ void Search(benchmark::State& state, const std::string& utf8) {
     state.counters["hits"] = static_cast<double>(hits);
 }
 
+// A question as copied with its options, with two characters misread: no
+// line contains it, so the window ranks lines by shared pairs.
+const char* const kCapturedQuestion = "英国姿产阶级革命中的岭导人是? A.克伦威尔 B.查理一世 C.华盛顿 D.拿破仑";
+
+void BestMatch(benchmark::State& state, bool builtInOnly) {
+    static const wy::SearchList builtIn = [] {
+        wy::SearchList list;
+        list.assign(wy::BuiltInBankLines());
+        return list;
+    }();
+    const auto& bank = builtInOnly ? builtIn : Bank();
+    std::string text = wy::Utf8ToGbk(kCapturedQuestion).text;
+    std::size_t items = 0;
+    for (auto _ : state) {
+        items = wy::BestMatches(Custom(), bank, text).size();
+        benchmark::DoNotOptimize(items);
+    }
+    state.counters["items"] = static_cast<double>(items);
+}
+
 void IsNewQuestion(benchmark::State& state) {
     // A question no line contains: every line is looked at.
     std::string question = wy::NormalizeQuestion(wy::Utf8ToGbk("这道题不在题库里吗?").text);
@@ -117,6 +140,8 @@ int main(int argc, char** argv) {
     for (const auto& text : searchTexts) {
         benchmark::RegisterBenchmark(("Search/" + text).c_str(), Search, text)->Unit(benchmark::kMillisecond)->MinTime(1);
     }
+    benchmark::RegisterBenchmark("BestMatch/built-in", BestMatch, true)->Unit(benchmark::kMillisecond)->MinTime(1);
+    benchmark::RegisterBenchmark("BestMatch/bank", BestMatch, false)->Unit(benchmark::kMillisecond)->MinTime(1);
     benchmark::RegisterBenchmark("IsNewQuestion", IsNewQuestion)->Unit(benchmark::kMillisecond)->MinTime(1);
     benchmark::RegisterBenchmark("DedupLines", DedupLines)->Unit(benchmark::kMillisecond)->Iterations(3);
     benchmark::RunSpecifiedBenchmarks();

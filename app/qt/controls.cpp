@@ -51,6 +51,13 @@ void SearchBox::mouseDoubleClickEvent(QMouseEvent* event) {
 
 void SearchBox::contextMenuEvent(QContextMenuEvent* event) { event->accept(); }
 
+void PictureBox::mousePressEvent(QMouseEvent* event) {
+    QLabel::mousePressEvent(event);
+    if (event->button() == Qt::RightButton) emit rightPressed();
+}
+
+void PictureBox::contextMenuEvent(QContextMenuEvent* event) { event->accept(); }
+
 void ListBox::mousePressEvent(QMouseEvent* event) {
     if (event->button() == Qt::RightButton) {
         emit rightPressed();  // the selection stays where it was

@@ -1,8 +1,10 @@
 // The window's own control classes: the search box, which remembers the
-// bytes it was given, and the list box, whose right click opens a menu
-// without moving the selection and which selects nothing by itself.
+// bytes it was given; the picture box, whose right click opens the tools
+// menu; and the list box, whose right click opens a menu without moving the
+// selection and which selects nothing by itself.
 #pragma once
 
+#include <QLabel>
 #include <QLineEdit>
 #include <QListView>
 
@@ -37,6 +39,20 @@ protected:
 private:
     std::string bytes_;
     QString shown_;
+};
+
+// The picture box: its right click opens the tools menu.
+class PictureBox : public QLabel {
+    Q_OBJECT
+public:
+    using QLabel::QLabel;
+
+signals:
+    void rightPressed();
+
+protected:
+    void mousePressEvent(QMouseEvent* event) override;
+    void contextMenuEvent(QContextMenuEvent* event) override;
 };
 
 class ListBox : public QListView {

@@ -1,6 +1,7 @@
 #include "app/qt/main_window.h"
 
 #include <QApplication>
+#include <QClipboard>
 #include <QCloseEvent>
 #include <QCursor>
 #include <QDesktopServices>
@@ -21,7 +22,9 @@
 #include "app/qt/browser_box.h"
 #include "app/qt/controls.h"
 #include "app/qt/dialogs.h"
+#include "app/qt/global_hotkey.h"
 #include "app/qt/line_list_model.h"
+#include "app/qt/region_overlay.h"
 #include "app/qt/skin.h"
 #include "text/files.h"
 #include "text/gbk_text.h"
@@ -79,6 +82,15 @@ T* Named(T* widget, const char* name, QRect geometry) {
     return widget;
 }
 
+QString MenuName(Menu menu) {
+    switch (menu) {
+        case Menu::ListBox: return QStringLiteral("列表框菜单");
+        case Menu::SearchBox: return QStringLiteral("搜索框菜单");
+        case Menu::Tools: return QStringLiteral("工具菜单");
+    }
+    return {};
+}
+
 QLineEdit* StatusBox(QWidget* parent, const char* name, QRect geometry) {
     auto* box = Named(new QLineEdit(parent), name, geometry);
     box->setReadOnly(true);
@@ -130,17 +142,22 @@ MainWindow::MainWindow(std::string programDirectory) {
     timer_->setObjectName(QStringLiteral("时钟1"));
     connect(timer_, &QTimer::timeout, this, [this] { shell_->TrimWorkingSet(); });
     timer_->start(1000);
+    // Ctrl+Alt+Q reads a screen region from any program, where the program
+    // can read one at all.
+    if (OcrBuiltIn()) connect(new GlobalHotkey(this), &GlobalHotkey::pressed, this, [this] { shell_->CaptureRegion(); });
 }
 
 MainWindow::~MainWindow() { shell_.reset(); }
 
 void MainWindow::buildControls() {
     Shell* shell = shell_.get();
-    auto* picture = Named(new QLabel(this), "图片框1", QRect(0, 1, 30, 30));
+    auto* picture = Named(new PictureBox(this), "图片框1", QRect(0, 1, 30, 30));
     picture->setPixmap(CharacterImage(QStringLiteral("问"), 32));
     picture->setAlignment(Qt::AlignCenter);
     picture->setAutoFillBackground(true);
     picture->setPalette(QApplication::palette());
+    picture->setToolTip(QStringLiteral("右键: 工具"));
+    connect(picture, &PictureBox::rightPressed, this, [shell] { shell->ShowToolsMenu(); });
 
     searchBox_ = Named(new SearchBox(this), "搜索编辑框", QRect(30, 1, 400, 30));
     searchBox_->setFont(LargeFont());
@@ -252,6 +269,7 @@ void MainWindow::closeEvent(QCloseEvent* event) {
     // A running duplicate removal is told to stop; it works on its own copy,
     // so nothing of the bank is lost, and the window waits for it to end.
     shell_->StopWorkers();
+    if (overlay_) overlay_->close();  // a region being chosen goes with the window
     event->accept();
 }
 
@@ -328,9 +346,20 @@ std::string MainWindow::AskFileName(int, std::string_view fileName, std::string_
 }
 
 int MainWindow::PopUpMenu(Menu menu, const std::vector<std::string>& items) {
+    std::vector<MenuItem> plain;
+    for (const std::string& item : items) plain.push_back({item});
+    return PopUpCheckMenu(menu, plain);
+}
+
+int MainWindow::PopUpCheckMenu(Menu menu, const std::vector<MenuItem>& items) {
     QMenu popup(this);
-    popup.setObjectName(menu == Menu::ListBox ? QStringLiteral("列表框菜单") : QStringLiteral("搜索框菜单"));
-    for (const std::string& item : items) popup.addAction(FromGbk(item));
+    popup.setObjectName(MenuName(menu));
+    for (const MenuItem& item : items) {
+        QAction* action = popup.addAction(FromGbk(item.text));
+        action->setCheckable(item.checkable);
+        action->setChecked(item.checked);
+        action->setEnabled(item.enabled);
+    }
     QAction* chosen = wy::PopUpMenu(popup);
     return chosen ? static_cast<int>(popup.actions().indexOf(chosen)) : -1;
 }
@@ -352,13 +381,15 @@ void MainWindow::SimulateKeys(int key1, int key2) {
     // reaches them (after the menu that asked for them has closed).
     Qt::KeyboardModifiers modifiers = key1 == kControlKey ? Qt::ControlModifier : Qt::NoModifier;
     Qt::Key key = QtKey(key2);
-    QTimer::singleShot(0, [key, modifiers] {
+    QTimer::singleShot(0, this, [this, key, modifiers] {
         QWidget* target = QApplication::focusWidget();
         if (!target) return;
         QKeyEvent press(QEvent::KeyPress, key, modifiers);
         QKeyEvent release(QEvent::KeyRelease, key, modifiers);
+        copying_ = true;  // a copy made here is the window's own
         QApplication::sendEvent(target, &press);
         QApplication::sendEvent(target, &release);
+        copying_ = false;
     });
 }
 
@@ -368,6 +399,59 @@ void MainWindow::OpenAddress(std::string_view address) {
 
 void MainWindow::Post(std::function<void()> task) {
     QMetaObject::invokeMethod(this, std::move(task), Qt::QueuedConnection);
+}
+
+// ---------------------------------------------------------------- the tools
+
+void MainWindow::WatchClipboard(bool on) {
+    disconnect(clipboardWatch_);
+    if (on) clipboardWatch_ = connect(QApplication::clipboard(), &QClipboard::dataChanged, this, &MainWindow::clipboardChanged);
+}
+
+// Text another program put on the clipboard is searched; the window's own
+// copies (复制选中, or Ctrl+C in its boxes) are not.
+void MainWindow::clipboardChanged() {
+    QClipboard* clipboard = QApplication::clipboard();
+    if (copying_ || clipboard->ownsClipboard()) return;
+    // Only the start of a copy is searched, so a whole copied page is cut
+    // before it is converted.
+    QString text = clipboard->text().left(4096);
+    if (!text.isEmpty()) shell_->SearchCapturedText(ToGbk(text));
+}
+
+void MainWindow::SetStayOnTop(bool on) {
+    // Changing a shown widget's flags would hide it; the native window's
+    // flags change in place.
+    if (windowHandle() && isVisible()) {
+        windowHandle()->setFlag(Qt::WindowStaysOnTopHint, on);
+    } else {
+        setWindowFlag(Qt::WindowStaysOnTopHint, on);
+    }
+}
+
+void MainWindow::ShowAboveOthers() {
+    // Shown without being activated: the keyboard stays with the program the
+    // user is in.
+    setAttribute(Qt::WA_ShowWithoutActivating, true);
+    if (isMinimized()) showNormal();
+    raise();
+    setAttribute(Qt::WA_ShowWithoutActivating, false);
+}
+
+bool MainWindow::CanCaptureRegion() const { return recognizer_.available(); }
+
+void MainWindow::StartRegionCapture() {
+    if (overlay_) return;  // one region at a time
+    QScreen* screen = this->screen() ? this->screen() : QGuiApplication::primaryScreen();
+    if (!screen) return;
+    auto* overlay = new RegionOverlay(screen);
+    connect(overlay, &RegionOverlay::chosen, this, [this](const QImage& region) {
+        recognizer_.readLater(region, this, [this](const QString& text) { shell_->SearchCapturedText(ToGbk(text)); });
+    });
+    overlay_ = overlay;
+    overlay->show();
+    overlay->activateWindow();
+    overlay->setFocus();
 }
 
 }  // namespace wy

@@ -4,11 +4,13 @@
 #pragma once
 
 #include <QMargins>
+#include <QPointer>
 #include <QWidget>
 
 #include <memory>
 #include <string>
 
+#include "app/qt/text_recognizer.h"
 #include "app/shell.h"
 #include "app/window.h"
 
@@ -55,6 +57,12 @@ public:
     void SimulateKeys(int key1, int key2) override;
     void OpenAddress(std::string_view address) override;
     void Post(std::function<void()> task) override;
+    int PopUpCheckMenu(Menu menu, const std::vector<MenuItem>& items) override;
+    void WatchClipboard(bool on) override;
+    void SetStayOnTop(bool on) override;
+    void ShowAboveOthers() override;
+    bool CanCaptureRegion() const override;
+    void StartRegionCapture() override;
 
     // The address the browser was last sent to.
     QString browserAddress() const;
@@ -70,6 +78,7 @@ private:
     void buildControls();
     void fitOuterSize();
     QLineEdit* editBox(EditBox box) const;
+    void clipboardChanged();
 
     bool firstShow_ = true;
     QMargins frameMargins_;  // the frame the outer size was last fitted to
@@ -80,6 +89,12 @@ private:
     BrowserBox* browserBox_ = nullptr;  // 超文本浏览框
     QLineEdit* info_[5] = {};           // 信息1 .. 信息5
     QTimer* timer_ = nullptr;           // 时钟1
+
+    QMetaObject::Connection clipboardWatch_;
+    bool copying_ = false;  // the window itself is putting text on the clipboard
+    // mutable: whether it can read is learnt on the first question
+    mutable TextRecognizer recognizer_;
+    QPointer<QWidget> overlay_;  // the region overlay while it is open
 
     // Last member: destroyed first, so its workers are joined while the
     // controls they report to still exist.

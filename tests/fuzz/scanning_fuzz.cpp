@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "bank/question_line.h"
+#include "search/best_match.h"
 #include "search/pinyin.h"
 #include "search/search_list.h"
 #include "text/gbk_text.h"
@@ -154,5 +155,16 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     std::string key = PinyinInitials(t);
     for (char c : key) CHECK(c >= 'A' && c <= 'Z');
     CHECK(key.size() <= t.size() / 2);
+
+    // A captured text: no control characters, at most 200 characters; a line
+    // equal to it shares all its pairs, so a long enough text finds it.
+    Chars captured = CharsOf(CapturedText(t));
+    CHECK(captured.size() <= kCapturedTextMaxCharacters);
+    for (const auto& c : captured) CHECK(static_cast<unsigned char>(c[0]) >= 0x20);
+    SearchList itself, none;
+    itself.add(t);
+    TextArray best = BestMatches(none, itself, t);
+    CHECK(best.size() == (MatchCharacters(t).size() >= kBestMatchMinCharacters ? 1u : 0u));
+    for (std::string_view item : best) CHECK(item == std::string(kApproximateTag) + t);
     return 0;
 }

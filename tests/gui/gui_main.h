@@ -7,12 +7,15 @@
 
 #include "text/os.h"
 
-#define WENYUAN_GUI_TEST_MAIN(TestClass)                                                   \
-    int main(int argc, char** argv) {                                                      \
-        if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen"); \
-        if (wy::os::RunningAsAdministrator()) qputenv("QTWEBENGINE_CHROMIUM_FLAGS", "--no-sandbox"); \
-        QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);                        \
-        QApplication app(argc, argv);                                                      \
-        TestClass test;                                                                    \
-        return QTest::qExec(&test, argc, argv);                                            \
-    }
+template <typename TestClass>
+int RunGuiTests(int argc, char** argv) {
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+    if (wy::os::RunningAsAdministrator()) qputenv("QTWEBENGINE_CHROMIUM_FLAGS", "--no-sandbox");
+    QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
+    QApplication app(argc, argv);
+    TestClass test;
+    return QTest::qExec(&test, argc, argv);
+}
+
+#define WENYUAN_GUI_TEST_MAIN(TestClass) \
+    int main(int argc, char** argv) { return RunGuiTests<TestClass>(argc, argv); }

@@ -36,8 +36,10 @@ void WhenShown(std::function<void(T*)> act) {
 }
 
 struct MenuSeen {
+    QString name;
     QStringList items;
     QPoint position;
+    QStringList checkable, checked, disabled;  // the items that are so
 };
 
 // Chooses the menu item with this text by the keyboard, as a user would
@@ -46,8 +48,14 @@ struct MenuSeen {
 inline void ChooseMenuItem(const QString& text, std::shared_ptr<MenuSeen> seen = nullptr) {
     WhenShown<QMenu>([text, seen](QMenu* menu) {
         if (seen) {
+            seen->name = menu->objectName();
             seen->position = menu->pos();
-            for (QAction* a : menu->actions()) seen->items << a->text();
+            for (QAction* a : menu->actions()) {
+                seen->items << a->text();
+                if (a->isCheckable()) seen->checkable << a->text();
+                if (a->isChecked()) seen->checked << a->text();
+                if (!a->isEnabled()) seen->disabled << a->text();
+            }
         }
         if (text.isEmpty()) {
             QTest::keyClick(menu, Qt::Key_Escape);

@@ -27,6 +27,8 @@ depends=$(dpkg-deb -f "$deb" Depends | tr ',|' '\n\n' | sed 's/^ *//; s/ .*//')
 for d in libc6 libstdc++6 libqt6widgets6 libqt6webenginewidgets6 libqt6webenginecore6-bin qt6-qpa-plugins fonts-noto-cjk; do
   check "it depends on $d" grep -qxF "$d" <<<"$depends"
 done
+check "it recommends the language data for reading the screen" \
+  grep -qw tesseract-ocr-chi-sim <<<"$(dpkg-deb -f "$deb" Recommends)"
 check "apt can install it with its dependencies" apt-get install -s -qq "$deb"
 
 root="$work/root"

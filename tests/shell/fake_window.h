@@ -49,6 +49,14 @@ public:
     std::vector<std::pair<int, int>> keys;
     std::vector<std::string> openedAddresses;
 
+    // The tools.
+    bool canCapture = true;
+    std::vector<std::vector<wy::MenuItem>> checkMenusShown;
+    bool watchingClipboard = false;
+    bool onTop = false;
+    int shownAboveOthers = 0;
+    int regionCaptures = 0;
+
     void SetCaption(std::string_view text) override { caption = text; }
     void Raise(wy::Layer layer) override { top = layer; }
     std::string Text(wy::EditBox box) const override {
@@ -105,6 +113,16 @@ public:
     std::string BrowserStatusText() const override { return browserStatus; }
     void SimulateKeys(int key1, int key2) override { keys.emplace_back(key1, key2); }
     void OpenAddress(std::string_view address) override { openedAddresses.emplace_back(address); }
+
+    int PopUpCheckMenu(wy::Menu menu, const std::vector<wy::MenuItem>& menuItems) override {
+        checkMenusShown.push_back(menuItems);
+        return Window::PopUpCheckMenu(menu, menuItems);  // chosen by text, as from a plain menu
+    }
+    void WatchClipboard(bool on) override { watchingClipboard = on; }
+    void SetStayOnTop(bool on) override { onTop = on; }
+    void ShowAboveOthers() override { ++shownAboveOthers; }
+    bool CanCaptureRegion() const override { return canCapture; }
+    void StartRegionCapture() override { ++regionCaptures; }
 
     // Tasks posted by workers wait here until the test runs them, as a real
     // event loop would run them later on the UI thread.

@@ -286,6 +286,40 @@ TEST_F(ShellSearchTest, NothingFoundRaisesTheBrowserAndSearchesTheWebOnce) {
     EXPECT_EQ(w->browserAddresses.back(), "http://127.0.0.1:9/landed");
 }
 
+TEST_F(ShellSearchTest, CapturedTextIsSearchedAsTypedThenByBestMatchThenOnTheWeb) {
+    shell->SearchCapturedText(G("泸定桥"));  // a fragment a line contains: as Enter lists it
+    EXPECT_EQ(w->items, gbkLines({"(自定义)泸定桥在我国哪个省境内?【四川】", "泸定桥在我国哪个省境内?【四川】"}));
+    EXPECT_EQ(w->shownAboveOthers, 1);
+
+    // A whole question over two lines, with its options and a misread character.
+    const std::string copied = G("泸定桥在我国哪个省竟内？\r\nA.四川  B.云南");
+    shell->SearchCapturedText(copied);
+    EXPECT_EQ(box(EditBox::Search), G("泸定桥在我国哪个省竟内?A.四川B.云南"));
+    EXPECT_EQ(w->items, gbkLines({"(近似)(自定义)泸定桥在我国哪个省境内?【四川】", "(近似)泸定桥在我国哪个省境内?【四川】"}));
+    EXPECT_EQ(box(EditBox::Info4), G("共2个"));
+    EXPECT_EQ(w->top, Layer::ListBox);
+    EXPECT_EQ(w->shownAboveOthers, 2);
+    EXPECT_FALSE(w->RunPosted(100)) << "no web search";
+    select(1);
+    EXPECT_EQ(w->caption, G("答案:四川"));
+
+    search("泸定桥在我国哪个省竟内？A.四川  B.云南");  // typed, the same text finds nothing
+    EXPECT_TRUE(w->items.empty());
+    EXPECT_TRUE(w->RunPosted());
+
+    shell->SearchCapturedText(G("今天下午三点钟开会讨论预算安排"));  // nothing close
+    EXPECT_TRUE(w->items.empty());
+    EXPECT_EQ(w->top, Layer::Browser);
+    EXPECT_TRUE(w->RunPosted());
+    EXPECT_EQ(w->browserAddresses.size(), 2u);
+
+    search("泸定桥");
+    shell->SearchCapturedText(" \r\n\t" + G("　"));  // nothing to search: all stays
+    EXPECT_EQ(box(EditBox::Search), G("泸定桥"));
+    EXPECT_EQ(w->items.size(), 2u);
+    EXPECT_EQ(w->shownAboveOthers, 3);
+}
+
 TEST_F(ShellSearchTest, SelectingAnItemShowsItsAnswerAndCopiesIt) {
     struct Case {
         const char* search;
@@ -497,6 +531,66 @@ TEST_F(ShellTest, TheMenusNormaliseTheSearchBoxAndEachChoiceRunsOnce) {
 
     shell->OpenUpdatePage();  // no page in this build: nothing is opened
     EXPECT_TRUE(w->openedAddresses.empty());
+}
+
+TEST_F(ShellTest, TheToolTogglesAreRememberedInTheirOwnSectionOnceChanged) {
+    auto toolsMenu = [&](const char* choice) {
+        w->menuChoices.push_back(G(choice));
+        shell->ShowToolsMenu();
+    };
+    shell->ShowToolsMenu();  // dismissed
+    ASSERT_EQ(w->checkMenusShown.size(), 1u);
+    const std::vector<MenuItem>& items = w->checkMenusShown[0];
+    ASSERT_EQ(items.size(), 3u);
+    EXPECT_EQ(items[0].text, G("监视剪贴板"));
+    EXPECT_EQ(items[1].text, G("截屏识别"));
+    EXPECT_EQ(items[2].text, G("窗口置顶"));
+    for (const MenuItem& item : items) EXPECT_FALSE(item.checked) << "off until turned on";
+    EXPECT_TRUE(items[0].checkable && !items[1].checkable && items[2].checkable);
+    EXPECT_FALSE(w->watchingClipboard || w->onTop);
+    EXPECT_FALSE(dir.exists("搜索器配置.ini"));
+
+    w->fileNames.push_back(std::nullopt);
+    shell->ChooseCustomBank();
+    const std::string customSection = dir.read("搜索器配置.ini");
+    toolsMenu("监视剪贴板");
+    EXPECT_TRUE(w->watchingClipboard);
+    EXPECT_EQ(dir.read("搜索器配置.ini"), customSection + G("\r\n[问渊扩展]\r\n监视剪贴板=1\r\n"));
+
+    restart();
+    EXPECT_TRUE(w->watchingClipboard);
+    EXPECT_FALSE(w->onTop);
+    toolsMenu("窗口置顶");
+    EXPECT_TRUE(w->onTop);
+    toolsMenu("监视剪贴板");
+    EXPECT_FALSE(w->watchingClipboard);
+    EXPECT_TRUE(w->checkMenusShown.back()[0].checked && w->checkMenusShown.back()[2].checked)
+        << "the menu shows the state before the choice";
+
+    restart();
+    EXPECT_FALSE(w->watchingClipboard);
+    EXPECT_TRUE(w->onTop);
+    shell->ShowToolsMenu();
+    EXPECT_FALSE(w->checkMenusShown.back()[0].checked);
+    EXPECT_TRUE(w->checkMenusShown.back()[2].checked);
+    EXPECT_EQ(dir.read("搜索器配置.ini"), customSection + G("\r\n[问渊扩展]\r\n监视剪贴板=0\r\n窗口置顶=1\r\n"));
+}
+
+TEST_F(ShellTest, RegionCaptureStartsOnlyWhereTheScreenCanBeRead) {
+    w->canCapture = false;
+    w->menuChoices.push_back(G("截屏识别"));  // a front end without greyed items still lets it be chosen
+    shell->ShowToolsMenu();
+    EXPECT_FALSE(w->checkMenusShown[0][1].enabled);
+    shell->CaptureRegion();  // the hotkey
+    EXPECT_EQ(w->regionCaptures, 0);
+
+    w->canCapture = true;
+    w->menuChoices.push_back(G("截屏识别"));
+    shell->ShowToolsMenu();
+    EXPECT_TRUE(w->checkMenusShown[1][1].enabled);
+    shell->CaptureRegion();
+    EXPECT_EQ(w->regionCaptures, 2);
+    EXPECT_FALSE(dir.exists("搜索器配置.ini"));
 }
 
 TEST_F(ShellEditingTest, DuplicateRemovalSortsByBytesInTheBackground) {
