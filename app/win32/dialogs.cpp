@@ -3,6 +3,8 @@
 #include <commdlg.h>
 #include <shellapi.h>
 
+#include "app/win32/wide_text.h"
+
 namespace wy {
 
 namespace {
@@ -36,9 +38,12 @@ std::wstring AskOpenFileName(HWND owner, const std::wstring& preset, const std::
     return name.data();
 }
 
-int PopUpMenu(HWND owner, const std::vector<std::wstring>& items) {
+int PopUpMenu(HWND owner, const std::vector<MenuItem>& items) {
     HMENU menu = CreatePopupMenu();
-    for (std::size_t i = 0; i < items.size(); ++i) AppendMenuW(menu, MF_STRING, i + 1, items[i].c_str());
+    for (std::size_t i = 0; i < items.size(); ++i) {
+        UINT flags = MF_STRING | (items[i].checked ? MF_CHECKED : 0) | (items[i].enabled ? 0 : MF_GRAYED);
+        AppendMenuW(menu, flags, i + 1, Wide(items[i].text).c_str());
+    }
     POINT at{};
     GetCursorPos(&at);
     // The owner must be the foreground window, or the menu does not close

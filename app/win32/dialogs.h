@@ -12,6 +12,8 @@
 #include <string>
 #include <vector>
 
+#include "app/window.h"
+
 namespace wy {
 
 // Shows the open-file dialog owned by the window and returns its file name
@@ -20,10 +22,11 @@ namespace wy {
 std::wstring AskOpenFileName(HWND owner, const std::wstring& preset, const std::wstring& filter);
 
 // Shows the menu with its top-left corner 3 pixels right of and below the
-// mouse cursor, owned by the window; returns the index of the chosen item
-// once it has closed, or -1 when it was dismissed. Nothing is posted to the
-// window: the caller runs the choice, once.
-int PopUpMenu(HWND owner, const std::vector<std::wstring>& items);
+// mouse cursor, owned by the window: checked items with their check mark,
+// disabled ones greyed out. Returns the index of the chosen item once it has
+// closed, or -1 when it was dismissed. Nothing is posted to the window: the
+// caller runs the choice, once.
+int PopUpMenu(HWND owner, const std::vector<MenuItem>& items);
 
 // Asks the desktop shell to open the address with its default handler.
 void OpenAddress(const std::wstring& address);

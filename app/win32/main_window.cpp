@@ -2,6 +2,9 @@
 
 #include <commctrl.h>
 
+#include <algorithm>
+#include <optional>
+
 #include "app/win32/dialogs.h"
 #include "app/win32/skin.h"
 #include "app/win32/wide_text.h"
@@ -16,6 +19,11 @@ constexpr wchar_t kBrowserClass[] = L"WenyuanBrowser";
 constexpr int kWindowWidth = 655, kWindowHeight = 350;
 constexpr UINT kRunPosted = WM_APP + 1;  // tasks posted by other threads wait in the queue
 constexpr UINT_PTR kTrimTimer = 1;       // 时钟1
+constexpr UINT_PTR kClipboardTimer = 2;  // tries the clipboard again while another program holds it
+constexpr int kClipboardTries = 10;
+// Only the start of a copied text is searched, so a whole copied page is cut
+// before it is converted.
+constexpr std::size_t kClipboardChars = 4096;
 constexpr int kIconResource = 1, kPictureResource = 2;
 
 HINSTANCE Instance() { return GetModuleHandleW(nullptr); }
@@ -24,7 +32,7 @@ void RegisterClasses(WNDPROC windowProc) {
     static bool registered = false;
     if (registered) return;
     registered = true;
-    INITCOMMONCONTROLSEX controls{sizeof controls, ICC_LISTVIEW_CLASSES | ICC_STANDARD_CLASSES};
+    INITCOMMONCONTROLSEX controls{sizeof controls, ICC_LISTVIEW_CLASSES | ICC_STANDARD_CLASSES | ICC_BAR_CLASSES};
     InitCommonControlsEx(&controls);
     RegisterGroupBoxClass(Instance());
     WNDCLASSEXW c{};
@@ -51,6 +59,21 @@ std::wstring ExpandTabs(std::wstring text) {
         text.replace(i, 1, width, L' ');
         i += width;
     }
+    return text;
+}
+
+// The start of the text on the clipboard, at most limit characters; nullopt
+// while another program holds the clipboard open.
+std::optional<std::wstring> ClipboardText(HWND hwnd, std::size_t limit) {
+    if (!OpenClipboard(hwnd)) return std::nullopt;
+    std::wstring text;
+    if (HANDLE data = GetClipboardData(CF_UNICODETEXT)) {
+        if (auto* chars = static_cast<const wchar_t*>(GlobalLock(data))) {
+            text.assign(chars, wcsnlen(chars, std::min(GlobalSize(data) / sizeof(wchar_t), limit)));
+            GlobalUnlock(data);
+        }
+    }
+    CloseClipboard();
     return text;
 }
 
@@ -101,10 +124,22 @@ void MainWindow::buildControls() {
     largeFont_ = CreateFontW(-16, 0, 0, 0, FW_NORMAL, FALSE, FALSE, FALSE, GB2312_CHARSET, OUT_DEFAULT_PRECIS,
                              CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY, DEFAULT_PITCH | FF_DONTCARE, L"宋体");
 
-    HWND picture = add(hwnd_, WC_STATICW, L"", SS_BITMAP | SS_CENTERIMAGE, kPicture, {0, 1, 30, 30});
+    // SS_NOTIFY: the picture takes its clicks (a right click opens the tools).
+    HWND picture = add(hwnd_, WC_STATICW, L"", SS_BITMAP | SS_CENTERIMAGE | SS_NOTIFY, kPicture, {0, 1, 30, 30});
     picture_ = static_cast<HBITMAP>(LoadImageW(Instance(), MAKEINTRESOURCEW(kPictureResource), IMAGE_BITMAP, 0, 0, 0));
     SendMessageW(picture, STM_SETIMAGE, IMAGE_BITMAP, reinterpret_cast<LPARAM>(picture_));
     SetWindowPos(picture, nullptr, 0, 1, 30, 30, SWP_NOZORDER | SWP_NOACTIVATE);
+    SetWindowSubclass(picture, PictureProc, 0, reinterpret_cast<DWORD_PTR>(this));
+    pictureTip_ = CreateWindowExW(WS_EX_TOPMOST, TOOLTIPS_CLASSW, nullptr, WS_POPUP | TTS_ALWAYSTIP | TTS_NOPREFIX,
+                                  CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT, hwnd_, nullptr,
+                                  Instance(), nullptr);
+    TTTOOLINFOW tip{};
+    tip.cbSize = sizeof tip;
+    tip.uFlags = TTF_IDISHWND | TTF_SUBCLASS;
+    tip.hwnd = hwnd_;
+    tip.uId = reinterpret_cast<UINT_PTR>(picture);
+    tip.lpszText = const_cast<wchar_t*>(L"右键: 工具");
+    SendMessageW(pictureTip_, TTM_ADDTOOLW, 0, reinterpret_cast<LPARAM>(&tip));
 
     const DWORD status = WS_BORDER | ES_CENTER | ES_AUTOHSCROLL | ES_READONLY;
     searchBox_ = add(hwnd_, WC_EDITW, L"", WS_BORDER | WS_TABSTOP | ES_CENTER | ES_AUTOHSCROLL, kSearchBox,
@@ -203,6 +238,14 @@ LRESULT MainWindow::handle(UINT message, WPARAM w, LPARAM l) {
         }
         case WM_TIMER:
             if (w == kTrimTimer) shell_->TrimWorkingSet();
+            if (w == kClipboardTimer) {
+                KillTimer(hwnd_, kClipboardTimer);
+                clipboardChanged();
+            }
+            return 0;
+        case WM_CLIPBOARDUPDATE:
+            clipboardTries_ = 0;
+            clipboardChanged();
             return 0;
         case WM_ACTIVATE:
             // The focus leaves with the window and comes back to where it was.
@@ -228,6 +271,7 @@ LRESULT MainWindow::handle(UINT message, WPARAM w, LPARAM l) {
         case WM_DESTROY:
             postTarget_ = nullptr;
             KillTimer(hwnd_, kTrimTimer);
+            WatchClipboard(false);
             PostQuitMessage(0);
             return 0;
         case WM_NCDESTROY:
@@ -337,6 +381,14 @@ LRESULT CALLBACK MainWindow::ListBoxProc(HWND hwnd, UINT message, WPARAM w, LPAR
         default:
             return DefSubclassProc(hwnd, message, w, l);
     }
+}
+
+LRESULT CALLBACK MainWindow::PictureProc(HWND hwnd, UINT message, WPARAM w, LPARAM l, UINT_PTR, DWORD_PTR data) {
+    if (message == WM_RBUTTONDOWN) {
+        reinterpret_cast<MainWindow*>(data)->shell_->ShowToolsMenu();
+        return 0;
+    }
+    return DefSubclassProc(hwnd, message, w, l);
 }
 
 bool MainWindow::PreTranslate(const MSG& msg) {
@@ -457,11 +509,13 @@ std::string MainWindow::AskFileName(int, std::string_view fileName, std::string_
     return GbkOf(AskOpenFileName(hwnd_, Wide(fileName), Wide(filter)));
 }
 
-int MainWindow::PopUpMenu(Menu, const std::vector<std::string>& items) {
-    std::vector<std::wstring> shown;
-    for (const std::string& item : items) shown.push_back(Wide(item));
-    return wy::PopUpMenu(hwnd_, shown);
+int MainWindow::PopUpMenu(Menu menu, const std::vector<std::string>& items) {
+    std::vector<MenuItem> plain;
+    for (const std::string& item : items) plain.push_back({item});
+    return PopUpCheckMenu(menu, plain);
 }
+
+int MainWindow::PopUpCheckMenu(Menu, const std::vector<MenuItem>& items) { return wy::PopUpMenu(hwnd_, items); }
 
 void MainWindow::ShowMessageBox(std::string_view text, int flags, std::string_view title) {
     MessageBoxW(nullptr, Wide(text).c_str(), Wide(title).c_str(), static_cast<UINT>(flags));
@@ -499,6 +553,51 @@ void MainWindow::Post(std::function<void()> task) {
         posted_.push_back(std::move(task));
     }
     if (HWND target = postTarget_) PostMessageW(target, kRunPosted, 0, 0);
+}
+
+// ---------------------------------------------------------------- the tools
+
+void MainWindow::WatchClipboard(bool on) {
+    if (on == watchingClipboard_) return;
+    if (on) {
+        watchingClipboard_ = AddClipboardFormatListener(hwnd_);
+    } else {
+        RemoveClipboardFormatListener(hwnd_);
+        KillTimer(hwnd_, kClipboardTimer);
+        watchingClipboard_ = false;
+    }
+}
+
+// Text another program put on the clipboard is searched; the window's own
+// copies (复制选中, or Ctrl+C in its boxes) are not: their owner is a window
+// of this process.
+void MainWindow::clipboardChanged() {
+    if (!watchingClipboard_) return;
+    DWORD ownerProcess = 0;
+    if (HWND owner = GetClipboardOwner()) GetWindowThreadProcessId(owner, &ownerProcess);
+    if (ownerProcess == GetCurrentProcessId()) return;
+    std::optional<std::wstring> text = ClipboardText(hwnd_, kClipboardChars);
+    if (!text) {
+        // The program that changed it still holds it open: try again shortly.
+        if (++clipboardTries_ < kClipboardTries) SetTimer(hwnd_, kClipboardTimer, 30, nullptr);
+        return;
+    }
+    if (!text->empty()) shell_->SearchCapturedText(GbkOf(*text));
+}
+
+void MainWindow::SetStayOnTop(bool on) {
+    stayOnTop_ = on;
+    SetWindowPos(hwnd_, on ? HWND_TOPMOST : HWND_NOTOPMOST, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
+}
+
+// Above every other window for a moment, then back among the others unless
+// it stays on top: the window is seen, and the keyboard stays with the
+// program the user is in.
+void MainWindow::ShowAboveOthers() {
+    if (IsIconic(hwnd_)) ShowWindow(hwnd_, SW_SHOWNOACTIVATE);
+    const UINT flags = SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE;
+    SetWindowPos(hwnd_, HWND_TOPMOST, 0, 0, 0, 0, flags);
+    if (!stayOnTop_) SetWindowPos(hwnd_, HWND_NOTOPMOST, 0, 0, 0, 0, flags);
 }
 
 }  // namespace wy

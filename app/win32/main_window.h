@@ -95,11 +95,16 @@ public:
     void SimulateKeys(int key1, int key2) override;
     void OpenAddress(std::string_view address) override;
     void Post(std::function<void()> task) override;
+    int PopUpCheckMenu(Menu menu, const std::vector<MenuItem>& items) override;
+    void WatchClipboard(bool on) override;
+    void SetStayOnTop(bool on) override;
+    void ShowAboveOthers() override;
 
 private:
     static LRESULT CALLBACK WindowProc(HWND hwnd, UINT message, WPARAM w, LPARAM l);
     static LRESULT CALLBACK SearchBoxProc(HWND, UINT, WPARAM, LPARAM, UINT_PTR, DWORD_PTR);
     static LRESULT CALLBACK ListBoxProc(HWND, UINT, WPARAM, LPARAM, UINT_PTR, DWORD_PTR);
+    static LRESULT CALLBACK PictureProc(HWND, UINT, WPARAM, LPARAM, UINT_PTR, DWORD_PTR);
     LRESULT handle(UINT message, WPARAM w, LPARAM l);
     LRESULT handleListNotification(NMHDR* header);
     void onCommand(int id);
@@ -109,6 +114,7 @@ private:
     void selectNothing();
     void updateItemCount(DWORD flags);
     void runPosted();
+    void clipboardChanged();
 
     HWND hwnd_ = nullptr;
     HWND searchBox_ = nullptr;
@@ -118,6 +124,10 @@ private:
     HWND lastFocus_ = nullptr;  // the control that had the focus when the window was deactivated
     HFONT largeFont_ = nullptr;
     HBITMAP picture_ = nullptr;
+    HWND pictureTip_ = nullptr;
+    bool watchingClipboard_ = false;
+    int clipboardTries_ = 0;  // the times the clipboard was found held open since it changed
+    bool stayOnTop_ = false;
 
     // The search box remembers the bytes it was given, so a line that is not
     // valid GBK goes back to the bank unchanged while nobody edits it.
