@@ -130,8 +130,11 @@ void MainWindow::buildControls() {
     SendMessageW(picture, STM_SETIMAGE, IMAGE_BITMAP, reinterpret_cast<LPARAM>(picture_));
     SetWindowPos(picture, nullptr, 0, 1, 30, 30, SWP_NOZORDER | SWP_NOACTIVATE);
     SetWindowSubclass(picture, PictureProc, 0, reinterpret_cast<DWORD_PTR>(this));
+    // The tip has no owner window: an owned one, always on top, keeps its
+    // owner from going on top of the others (窗口置顶) under some systems.
+    // The window destroys it with itself.
     pictureTip_ = CreateWindowExW(WS_EX_TOPMOST, TOOLTIPS_CLASSW, nullptr, WS_POPUP | TTS_ALWAYSTIP | TTS_NOPREFIX,
-                                  CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT, hwnd_, nullptr,
+                                  CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT, nullptr, nullptr,
                                   Instance(), nullptr);
     TTTOOLINFOW tip{};
     tip.cbSize = sizeof tip;
@@ -272,6 +275,7 @@ LRESULT MainWindow::handle(UINT message, WPARAM w, LPARAM l) {
             postTarget_ = nullptr;
             KillTimer(hwnd_, kTrimTimer);
             WatchClipboard(false);
+            DestroyWindow(pictureTip_);
             PostQuitMessage(0);
             return 0;
         case WM_NCDESTROY:

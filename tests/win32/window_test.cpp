@@ -26,6 +26,71 @@ namespace {
 // Menu item positions.
 enum ListMenuItem { kRecord, kModify, kAppendBank, kRemoveDuplicates, kDelete };
 enum SearchMenuItem { kAddQuestion, kCopy, kPaste };
+enum ToolsMenuItem { kWatchClipboard, kCaptureRegion, kStayOnTop };
+
+// What the open popup menu showed; a timer inside the menu's loop reads it
+// and then dismisses the menu.
+struct MenuSeen {
+    RECT area{};
+    std::vector<std::wstring> items;
+    std::vector<UINT> states;  // MF_CHECKED, MF_GRAYED
+} menuSeen;
+
+void CALLBACK ReadOpenMenu(HWND, UINT, UINT_PTR, DWORD) {
+    HWND menu = FindWindowW(L"#32768", nullptr);
+    if (!menu || !IsWindowVisible(menu)) return;
+    GetWindowRect(menu, &menuSeen.area);
+    auto items = reinterpret_cast<HMENU>(SendMessageW(menu, MN_GETHMENU, 0, 0));
+    for (int i = 0, n = GetMenuItemCount(items); i < n; ++i) {
+        wchar_t text[64] = {};
+        GetMenuStringW(items, static_cast<UINT>(i), text, 64, MF_BYPOSITION);
+        menuSeen.items.push_back(text);
+        menuSeen.states.push_back(GetMenuState(items, static_cast<UINT>(i), MF_BYPOSITION) & (MF_CHECKED | MF_GRAYED));
+    }
+    PostMessageW(menu, WM_KEYDOWN, VK_ESCAPE, 1);
+}
+
+// The tip a tooltip control of the thread shows for the control.
+std::wstring ToolTip(HWND window, HWND control) {
+    wchar_t tip[80] = {};
+    TTTOOLINFOW tool{};
+    tool.cbSize = sizeof tool;
+    tool.hwnd = window;
+    tool.uId = reinterpret_cast<UINT_PTR>(control);
+    tool.lpszText = tip;
+    EnumThreadWindows(GetCurrentThreadId(), [](HWND hwnd, LPARAM ask) {
+        wchar_t kind[32];
+        GetClassNameW(hwnd, kind, 32);
+        if (std::wstring(kind) != TOOLTIPS_CLASSW) return TRUE;
+        auto* tool = reinterpret_cast<TTTOOLINFOW*>(ask);
+        SendMessageW(hwnd, TTM_GETTEXTW, 80, ask);
+        return tool->lpszText[0] ? FALSE : TRUE;
+    }, reinterpret_cast<LPARAM>(&tool));
+    return tip;
+}
+
+std::wstring ClipboardText() {
+    std::wstring text;
+    if (!OpenClipboard(nullptr)) return text;
+    if (HANDLE data = GetClipboardData(CF_UNICODETEXT)) {
+        if (auto* chars = static_cast<const wchar_t*>(GlobalLock(data))) text = chars;
+        GlobalUnlock(data);
+    }
+    CloseClipboard();
+    return text;
+}
+
+// Puts the text on the clipboard as another program does: the clipboard has
+// no owner window of the program under test.
+void SetClipboardText(const std::wstring& text) {
+    ASSERT_TRUE(OpenClipboard(nullptr));
+    EmptyClipboard();
+    HGLOBAL data = GlobalAlloc(GMEM_MOVEABLE, (text.size() + 1) * sizeof(wchar_t));
+    std::copy_n(text.c_str(), text.size() + 1, static_cast<wchar_t*>(GlobalLock(data)));
+    GlobalUnlock(data);
+    SetClipboardData(CF_UNICODETEXT, data);
+    CloseClipboard();
+}
 
 class WindowTest : public ::testing::Test {
 protected:
@@ -40,6 +105,18 @@ protected:
         SetEnv("WENYUAN_SEARCH_HOST", "127.0.0.1:9");
         wy::testing::RecordOpenedAddresses(&opened);
         InitGlobals();
+        open();
+    }
+    void TearDown() override {
+        close();
+        wy::testing::RecordOpenedAddresses(nullptr);
+        UnsetEnv("TMPDIR");
+        UnsetEnv("WENYUAN_SEARCH_HOST");
+        OleUninitialize();
+    }
+
+    // Starts the window as the program does.
+    void open() {
         window = std::make_unique<MainWindow>(dir.gbk());
         window->shell().StartUp();
         ShowWindow(window->hwnd(), SW_SHOWNORMAL);
@@ -47,17 +124,23 @@ protected:
         UpdateWindow(window->hwnd());
         pump();
     }
-    void TearDown() override {
+    void close() {
         window.reset();
         Pump(nullptr);
         FreeGlobals();
-        wy::testing::RecordOpenedAddresses(nullptr);
-        UnsetEnv("TMPDIR");
-        UnsetEnv("WENYUAN_SEARCH_HOST");
-        OleUninitialize();
+    }
+    // Closes the program and starts it again in the same folder.
+    void restart() {
+        close();
+        InitGlobals();
+        open();
     }
 
     void pump() { Pump(window.get()); }
+    // Pumps for a while: long enough for a change that should not come.
+    void idle(int ms = 200) {
+        WaitFor(window.get(), [] { return false; }, ms);
+    }
     HWND control(ControlId id) const { return window->control(id); }
     HWND list() const { return control(kListBox); }
     HWND searchBox() const { return control(kSearchBox); }
@@ -102,6 +185,17 @@ protected:
         pump();
     }
     void listMenu(int index) { chooseMenuItem(list(), index); }
+    void tools(int index) { chooseMenuItem(control(kPicture), index); }
+    // Opens the menu with a right click at the mouse pointer and reads it.
+    MenuSeen seeMenu(HWND target) {
+        menuSeen = {};
+        UINT_PTR timer = SetTimer(nullptr, 0, 100, ReadOpenMenu);
+        PostMessageW(target, WM_RBUTTONDOWN, MK_RBUTTON, MAKELPARAM(10, 10));
+        pump();
+        KillTimer(nullptr, timer);
+        return menuSeen;
+    }
+    bool onTop() const { return GetWindowLongW(window->hwnd(), GWL_EXSTYLE) & WS_EX_TOPMOST; }
 
     std::string write(const std::string& name, const std::string& bytes) {
         dir.write(name, bytes);
@@ -198,17 +292,6 @@ TEST_F(WindowTest, TheFocusGoesBackWhereItWasWhenTheWindowIsActivated) {
     SetFocus(searchBox());
     SendMessageW(window->hwnd(), WM_ACTIVATE, WA_ACTIVE, 0);
     EXPECT_EQ(GetFocus(), list());
-}
-
-std::wstring ClipboardText() {
-    std::wstring text;
-    if (!OpenClipboard(nullptr)) return text;
-    if (HANDLE data = GetClipboardData(CF_UNICODETEXT)) {
-        if (auto* chars = static_cast<const wchar_t*>(GlobalLock(data))) text = chars;
-        GlobalUnlock(data);
-    }
-    CloseClipboard();
-    return text;
 }
 
 TEST_F(WindowTest, CopyAndPasteTypeTheirKeysIntoTheSearchBox) {
@@ -340,27 +423,14 @@ TEST_F(WindowTest, ARightClickNormalisesTheSearchBoxAndKeepsTheSelection) {
     EXPECT_EQ(SelectedItem(list()), 0);
 }
 
-// Where the open popup menu stands; found by a timer inside the menu's loop,
-// which then dismisses it.
-RECT menuArea;
-
 TEST_F(WindowTest, TheMenusOpenThreePixelsRightOfAndBelowTheMousePointer) {
-    for (HWND target : {list(), searchBox()}) {
+    for (HWND target : {list(), searchBox(), control(kPicture)}) {
         SetCursorPos(300, 200);
         POINT cursor;
         GetCursorPos(&cursor);
-        menuArea = {};
-        UINT_PTR timer = SetTimer(nullptr, 0, 100, [](HWND, UINT, UINT_PTR, DWORD) {
-            if (HWND menu = FindWindowW(L"#32768", nullptr); menu && IsWindowVisible(menu)) {
-                GetWindowRect(menu, &menuArea);
-                PostMessageW(menu, WM_KEYDOWN, VK_ESCAPE, 1);
-            }
-        });
-        PostMessageW(target, WM_RBUTTONDOWN, MK_RBUTTON, MAKELPARAM(20, 10));
-        pump();
-        KillTimer(nullptr, timer);
-        EXPECT_EQ(menuArea.left, cursor.x + 3);
-        EXPECT_EQ(menuArea.top, cursor.y + 3);
+        RECT area = seeMenu(target).area;
+        EXPECT_EQ(area.left, cursor.x + 3);
+        EXPECT_EQ(area.top, cursor.y + 3);
     }
 }
 
@@ -399,6 +469,72 @@ TEST_F(WindowTest, AMillionLinesListAtOnceAndStayReadable) {
     pump();
     clickItem(ListView_GetTopIndex(list()));
     EXPECT_EQ(caption(), W("答案:答"));
+}
+
+TEST_F(WindowTest, ThePictureShowsItsTipAndOpensTheToolsAllOff) {
+    EXPECT_EQ(ToolTip(window->hwnd(), control(kPicture)), W("右键: 工具"));
+
+    MenuSeen seen = seeMenu(control(kPicture));
+    EXPECT_EQ(seen.items, (std::vector<std::wstring>{W("监视剪贴板"), W("截屏识别"), W("窗口置顶")}));
+    // Nothing reads the screen here: 截屏识别 is greyed out.
+    EXPECT_EQ(seen.states, (std::vector<UINT>{0, MF_GRAYED, 0}));
+    EXPECT_FALSE(onTop());
+    EXPECT_FALSE(dir.exists("搜索器配置.ini")) << "a start and a look at the menu write nothing";
+}
+
+TEST_F(WindowTest, TheToolTogglesAreWrittenOnceAndSurviveARestart) {
+    tools(kStayOnTop);
+    EXPECT_TRUE(onTop());
+    EXPECT_TRUE(IsWindowVisible(window->hwnd()));
+    tools(kWatchClipboard);
+    EXPECT_EQ(dir.read("搜索器配置.ini"), G("[问渊扩展]\r\n窗口置顶=1\r\n监视剪贴板=1\r\n"));
+
+    restart();
+    EXPECT_TRUE(onTop());
+    EXPECT_EQ(seeMenu(control(kPicture)).states, (std::vector<UINT>{MF_CHECKED, MF_GRAYED, MF_CHECKED}));
+    SetClipboardText(W("泸定桥在我国哪个省境内"));
+    EXPECT_TRUE(WaitFor(window.get(), [&] { return text(kSearchBox) == W("泸定桥在我国哪个省境内"); }, 1000))
+        << "watching again";
+    EXPECT_TRUE(onTop()) << "still on top after coming up for the copied text";
+
+    tools(kStayOnTop);
+    EXPECT_FALSE(onTop());
+    restart();
+    EXPECT_FALSE(onTop());
+    EXPECT_EQ(seeMenu(control(kPicture)).states, (std::vector<UINT>{MF_CHECKED, MF_GRAYED, 0}));
+    EXPECT_EQ(dir.read("搜索器配置.ini"), G("[问渊扩展]\r\n窗口置顶=0\r\n监视剪贴板=1\r\n"));
+}
+
+TEST_F(WindowTest, CopiedTextIsSearchedButNotTheWindowsOwnCopy) {
+    useBanks(kLuding + "\r\n" + kNano + "\r\n", kLuding);
+    search("");
+    const std::vector<std::wstring> before = items();
+    SetClipboardText(W("纳米"));
+    idle();
+    EXPECT_EQ(items(), before) << "not watching yet";
+
+    tools(kWatchClipboard);
+    // A question as a quiz page gives it: options, full-width marks, a line break.
+    SetClipboardText(W("泸定桥在我国哪个省境内？\nA.四川  B.云南"));
+    const std::vector<std::wstring> approximate = {W("(近似)(自定义)泸定桥在我国哪个省境内?【四川】"),
+                                                   W("(近似)泸定桥在我国哪个省境内?【四川】")};
+    EXPECT_TRUE(WaitFor(window.get(), [&] { return items() == approximate; }, 1000));
+    EXPECT_EQ(text(kSearchBox), W("泸定桥在我国哪个省境内?A.四川B.云南"));
+    EXPECT_FALSE(onTop()) << "above the others only for a moment";
+
+    clickItem(1);
+    EXPECT_EQ(caption(), W("答案:四川"));
+    SetFocus(searchBox());
+    SendMessageW(searchBox(), EM_SETSEL, 0, -1);
+    chooseMenuItem(searchBox(), kCopy);
+    ASSERT_TRUE(WaitFor(window.get(), [&] { return ClipboardText() == approximate[1]; }, 5000));
+    idle();
+    EXPECT_EQ(caption(), W("答案:四川")) << "a search would have put the title back";
+
+    tools(kWatchClipboard);  // off again
+    SetClipboardText(W("纳米"));
+    idle();
+    EXPECT_EQ(caption(), W("答案:四川"));
 }
 
 // The usage box is closed by a timer that runs inside its modal loop.
