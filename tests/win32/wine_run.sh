@@ -17,6 +17,10 @@ mkdir -p "$WINEPREFIX"
   flock 9
   if [ ! -f "$WINEPREFIX/system.reg" ]; then
     "$wine" wineboot -i >/dev/null 2>&1
+    # Menus use the system's menu font, which has no Chinese characters;
+    # Windows links a Chinese font to it, and so does this prefix.
+    "$wine" reg add 'HKLM\Software\Microsoft\Windows NT\CurrentVersion\FontLink\SystemLink' \
+      /v Tahoma /t REG_MULTI_SZ /d 'wqy-microhei.ttc,WenQuanYi Micro Hei' /f >/dev/null 2>&1
   fi
 ) 9>"$WINEPREFIX.lock"
 
