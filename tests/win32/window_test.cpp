@@ -514,12 +514,15 @@ TEST_F(WindowTest, CopiedTextIsSearchedButNotTheWindowsOwnCopy) {
     EXPECT_EQ(items(), before) << "not watching yet";
 
     tools(kWatchClipboard);
+    ShowWindow(window->hwnd(), SW_MINIMIZE);  // the user is in another program
+    idle();                                   // and the window manager has seen it
     // A question as a quiz page gives it: options, full-width marks, a line break.
     SetClipboardText(W("泸定桥在我国哪个省境内？\nA.四川  B.云南"));
     const std::vector<std::wstring> approximate = {W("(近似)(自定义)泸定桥在我国哪个省境内?【四川】"),
                                                    W("(近似)泸定桥在我国哪个省境内?【四川】")};
     EXPECT_TRUE(WaitFor(window.get(), [&] { return items() == approximate; }, 1000));
     EXPECT_EQ(text(kSearchBox), W("泸定桥在我国哪个省境内?A.四川B.云南"));
+    EXPECT_FALSE(IsIconic(window->hwnd()));
     EXPECT_FALSE(onTop()) << "above the others only for a moment";
 
     clickItem(1);
