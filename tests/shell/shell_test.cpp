@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
@@ -553,9 +554,18 @@ TEST_F(ShellTest, TheToolTogglesAreRememberedInTheirOwnSectionOnceChanged) {
     w->fileNames.push_back(std::nullopt);
     shell->ChooseCustomBank();
     const std::string customSection = dir.read("搜索器配置.ini");
+    // The custom bank's section stays as it was; the tools' own section
+    // follows it (after a blank line where the platform's profile writer
+    // puts one).
+    auto toolsSection = [&] {
+        std::string file = dir.read("搜索器配置.ini");
+        EXPECT_EQ(file.substr(0, customSection.size()), customSection);
+        std::string rest = file.substr(std::min(customSection.size(), file.size()));
+        return rest.starts_with("\r\n") ? rest.substr(2) : rest;
+    };
     toolsMenu("监视剪贴板");
     EXPECT_TRUE(w->watchingClipboard);
-    EXPECT_EQ(dir.read("搜索器配置.ini"), customSection + G("\r\n[问渊扩展]\r\n监视剪贴板=1\r\n"));
+    EXPECT_EQ(toolsSection(), G("[问渊扩展]\r\n监视剪贴板=1\r\n"));
 
     restart();
     EXPECT_TRUE(w->watchingClipboard);
@@ -573,7 +583,7 @@ TEST_F(ShellTest, TheToolTogglesAreRememberedInTheirOwnSectionOnceChanged) {
     shell->ShowToolsMenu();
     EXPECT_FALSE(w->checkMenusShown.back()[0].checked);
     EXPECT_TRUE(w->checkMenusShown.back()[2].checked);
-    EXPECT_EQ(dir.read("搜索器配置.ini"), customSection + G("\r\n[问渊扩展]\r\n监视剪贴板=0\r\n窗口置顶=1\r\n"));
+    EXPECT_EQ(toolsSection(), G("[问渊扩展]\r\n监视剪贴板=0\r\n窗口置顶=1\r\n"));
 }
 
 TEST_F(ShellTest, RegionCaptureStartsOnlyWhereTheScreenCanBeRead) {
