@@ -39,7 +39,7 @@ const std::string& BankBytes() {
 const wy::SearchList& Bank() {
     static const wy::SearchList bank = [] {
         wy::SearchList list;
-        list.assign(wy::ImportBankText(wy::TextUpToStop(BankBytes())));
+        list.addBankText(wy::TextUpToStop(BankBytes()));
         return list;
     }();
     return bank;
@@ -57,7 +57,7 @@ const wy::SearchList& Custom() {
 void LoadMainBank(benchmark::State& state) {
     for (auto _ : state) {
         wy::SearchList bank;
-        bank.assign(wy::ImportBankText(wy::TextUpToStop(BankBytes())));
+        bank.addBankText(wy::TextUpToStop(BankBytes()));
         benchmark::DoNotOptimize(bank.size());
     }
     state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * BankBytes().size()));

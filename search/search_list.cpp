@@ -1,9 +1,11 @@
 #include "search/search_list.h"
 
 #include <algorithm>
+#include <array>
 #include <exception>
 #include <thread>
 
+#include "bank/question_line.h"
 #include "search/pinyin.h"
 #include "text/gbk_text.h"
 
@@ -83,6 +85,129 @@ void RunTogether(bool parallel, Beside&& beside, Here&& here) {
     if (besideError) std::rethrow_exception(besideError);
 }
 
+// What a two-byte character of a bank line becomes when the line is loaded:
+// 0 (kept, no key letter), its key letter in lower case (kept), kDrop
+// (removed), or kDrop | the ASCII byte that replaces it. Made from
+// NormalizeQuestion and PinyinInitials themselves, so the load agrees with them.
+constexpr unsigned char kDrop = 0x80;
+
+const std::array<unsigned char, 65536>& LoadTable() {
+    static const auto* table = [] {
+        auto* t = new std::array<unsigned char, 65536>{};
+        for (int lead = 0xA1; lead <= 0xF7; ++lead) {
+            // Only the symbol rows A1 and A3 change, and only B0..F7 have readings.
+            if (lead == 0xA2 || (lead > 0xA3 && lead < 0xB0)) continue;
+            for (int trail = 0; trail <= 0xFF; ++trail) {
+                const char bytes[2] = {static_cast<char>(lead), static_cast<char>(trail)};
+                std::string_view character(bytes, 2);
+                std::string normalized = NormalizeQuestion(character);
+                std::string key = PinyinInitials(character);
+                unsigned char& entry = (*t)[static_cast<std::size_t>(lead << 8 | trail)];
+                if (normalized.size() < 2) {
+                    entry = normalized.empty() ? kDrop : static_cast<unsigned char>(kDrop | normalized[0]);
+                } else if (!key.empty()) {
+                    entry = static_cast<unsigned char>(key[0] - 'A' + 'a');
+                }
+            }
+        }
+        return t;
+    }();
+    return *table;
+}
+
+bool IsUpperAscii(unsigned char c) { return c >= 'A' && c <= 'Z'; }
+
+// Where the lines loaded from a part of a bank text go.
+struct LoadTarget {
+    TextArray& lines;
+    TextArray& keys;
+    TextArray& folded;
+    std::vector<std::size_t>& foldedLines;  // numbers of lines in `lines`
+};
+
+// Loads the lines of a part of a bank text. A part that was followed by a CR
+// LF in the whole text (`terminated`) ends with a line even when that line
+// is empty; otherwise, as Split does, a final CR LF gives no extra line.
+//
+// One walk per line normalises it (the common case of ImportBankLine: no
+// quoted form), takes its key letters and notes whether it holds an
+// upper-case letter, the only thing that can make its folded form differ. A
+// line that turns out to be in the quoted form is made again the plain way.
+void LoadLines(std::string_view text, bool terminated, LoadTarget out) {
+    const auto& table = LoadTable();
+    const auto* p = reinterpret_cast<const unsigned char*>(text.data());
+    const std::size_t n = text.size();
+    std::size_t i = 0;
+    for (;;) {
+        if (i == n && !terminated) break;
+        const std::size_t lineStart = i;
+        bool upper = false, equals = false, ended = false;
+        out.keys.addWritten([&](std::string& key) {
+            out.lines.addWritten([&](std::string& line) {
+                std::size_t run = i;  // bytes [run, i) are copied as they are
+                auto replace = [&](std::size_t width, unsigned char by) {
+                    line.append(text.data() + run, i - run);
+                    if (by) {
+                        line.push_back(static_cast<char>(by));
+                        upper = upper || IsUpperAscii(by);
+                        equals = equals || by == '=';
+                    }
+                    i += width;
+                    run = i;
+                };
+                while (i < n) {
+                    const unsigned char c = p[i];
+                    if (c >= 0x80) {
+                        if (i + 1 == n) {  // a cut character is dropped
+                            replace(1, 0);
+                            break;
+                        }
+                        const unsigned char e = table[static_cast<std::size_t>(c << 8 | p[i + 1])];
+                        if (e >= kDrop) {
+                            replace(2, e & 0x7F);
+                            continue;
+                        }
+                        if (e) key.push_back(static_cast<char>(e));
+                        i += 2;
+                    } else if (c == '\r' && i + 1 < n && p[i + 1] == '\n') {
+                        ended = true;
+                        break;
+                    } else if (c == ' ') {
+                        replace(1, 0);
+                    } else if (c >= 'a' && c <= 'z') {
+                        replace(1, static_cast<unsigned char>(c - 0x20));
+                    } else {
+                        upper = upper || IsUpperAscii(c);
+                        equals = equals || c == '=';
+                        ++i;
+                    }
+                }
+                line.append(text.data() + run, i - run);
+            });
+        });
+        const std::size_t index = out.lines.size() - 1;
+        if (equals && FindAtBoundary(out.lines[index], "\"=\"") != std::string_view::npos) {
+            std::string converted = NormalizeQuestion(ImportBankLine(text.substr(lineStart, i - lineStart)));
+            std::string key;
+            AppendPinyinInitials(key, converted, true);
+            out.lines.replaceAt(index, converted);
+            out.keys.replaceAt(index, key);
+            upper = true;  // the general check below decides
+        }
+        if (upper) {
+            std::string_view line = out.lines[index];
+            out.folded.addWritten([line](std::string& folded) { AppendFoldedForSearch(folded, line); });
+            if (out.folded[out.folded.size() - 1] == line) {
+                out.folded.truncate(out.folded.size() - 1);
+            } else {
+                out.foldedLines.push_back(index);
+            }
+        }
+        if (!ended) break;
+        i += 2;
+    }
+}
+
 }  // namespace
 
 std::string FoldForSearch(std::string_view text) {
@@ -91,19 +216,24 @@ std::string FoldForSearch(std::string_view text) {
     return folded;
 }
 
+std::string_view SearchList::folded(std::size_t i) const {
+    auto it = std::lower_bound(foldedLines_.begin(), foldedLines_.end(), i);
+    if (it == foldedLines_.end() || *it != i) return lines_[i];
+    return folded_[static_cast<std::size_t>(it - foldedLines_.begin())];
+}
+
 void SearchList::add(std::string_view line) {
     lines_.add(line);
-    folded_.addWritten([line](std::string& out) { AppendFoldedForSearch(out, line); });
     keys_.addWritten([line](std::string& out) { AppendPinyinInitials(out, line, true); });
+    setFolded(size() - 1, line);
 }
 
 void SearchList::addAll(const TextArray& lines) {
     std::size_t before = size();
     try {
         lines_.addAll(lines);
-        folded_.reserve(folded_.size() + lines.size(), folded_.bytes().size() + lines.bytes().size());
         keys_.reserve(keys_.size() + lines.size(), keys_.bytes().size() + lines.bytes().size() / 3);
-        // A large bank is folded and keyed on two threads at once; the two
+        // A large bank is folded and keyed on two threads at once; the
         // buffers are separate, so the threads share nothing but the lines.
         RunTogether(
             lines.size() >= 65536,
@@ -113,31 +243,91 @@ void SearchList::addAll(const TextArray& lines) {
                 }
             },
             [&] {
-                for (std::string_view line : lines) {
+                for (std::size_t i = 0; i < lines.size(); ++i) {
+                    std::string_view line = lines[i];
                     folded_.addWritten([line](std::string& out) { AppendFoldedForSearch(out, line); });
+                    if (folded_[folded_.size() - 1] == line) {
+                        folded_.truncate(folded_.size() - 1);
+                    } else {
+                        foldedLines_.push_back(before + i);
+                    }
                 }
             });
     } catch (...) {
         // Out of memory part way: the list stays as it was, forms included.
-        lines_.truncate(before);
-        folded_.truncate(before);
-        keys_.truncate(before);
+        truncate(before);
         throw;
+    }
+}
+
+void SearchList::addBankText(std::string_view text, std::size_t parallelFrom) {
+    const std::size_t before = size();
+    try {
+        lines_.reserve(before, lines_.bytes().size() + text.size());  // a load never makes a line longer
+        keys_.reserve(before, keys_.bytes().size() + text.size() / 2);
+        const std::size_t split = text.size() >= parallelFrom
+                                      ? FindAtBoundary(text, "\r\n", CharBoundaryBefore(text, text.size() / 2))
+                                      : std::string_view::npos;
+        if (split == std::string_view::npos) {
+            LoadLines(text, false, {lines_, keys_, folded_, foldedLines_});
+            return;
+        }
+        // Two halves at once, split at a line end; the second half's lines
+        // are loaded apart and then added behind the first half's.
+        std::string_view second = text.substr(split + 2);
+        TextArray lines, keys, folded;
+        std::vector<std::size_t> foldedLines;
+        lines.reserve(0, second.size());
+        keys.reserve(0, second.size() / 2);
+        RunTogether(
+            true, [&] { LoadLines(second, false, {lines, keys, folded, foldedLines}); },
+            [&] { LoadLines(text.substr(0, split), true, {lines_, keys_, folded_, foldedLines_}); });
+        const std::size_t base = size();
+        lines_.addAll(lines);
+        keys_.addAll(keys);
+        folded_.addAll(folded);
+        for (std::size_t line : foldedLines) foldedLines_.push_back(base + line);
+    } catch (...) {
+        truncate(before);
+        throw;
+    }
+}
+
+void SearchList::setFolded(std::size_t i, std::string_view line) {
+    std::string folded = FoldForSearch(line);
+    auto it = std::lower_bound(foldedLines_.begin(), foldedLines_.end(), i);
+    auto k = static_cast<std::size_t>(it - foldedLines_.begin());
+    bool kept = it != foldedLines_.end() && *it == i;
+    if (folded == line) {
+        if (kept) {
+            folded_.removeAt(k);
+            foldedLines_.erase(it);
+        }
+    } else if (kept) {
+        folded_.replaceAt(k, folded);
+    } else {
+        folded_.insertAt(k, folded);
+        foldedLines_.insert(it, i);
     }
 }
 
 void SearchList::removeAt(std::size_t i) {
     lines_.removeAt(i);
-    folded_.removeAt(i);
     keys_.removeAt(i);
+    auto it = std::lower_bound(foldedLines_.begin(), foldedLines_.end(), i);
+    if (it != foldedLines_.end() && *it == i) {
+        folded_.removeAt(static_cast<std::size_t>(it - foldedLines_.begin()));
+        it = foldedLines_.erase(it);
+    }
+    for (; it != foldedLines_.end(); ++it) --*it;
 }
 
 void SearchList::replaceAt(std::size_t i, std::string_view line) {
     lines_.replaceAt(i, line);
-    folded_.replaceAt(i, FoldForSearch(line));
     std::string key;
     AppendPinyinInitials(key, line, true);
     keys_.replaceAt(i, key);
+    setFolded(i, line);
 }
 
 void SearchList::assign(const TextArray& lines) {
@@ -147,8 +337,41 @@ void SearchList::assign(const TextArray& lines) {
 
 void SearchList::clear() {
     lines_.clear();
-    folded_.clear();
     keys_.clear();
+    folded_.clear();
+    foldedLines_.clear();
+    foldedLines_.shrink_to_fit();
+}
+
+void SearchList::truncate(std::size_t n) {
+    lines_.truncate(n);
+    keys_.truncate(n);
+    auto k = static_cast<std::size_t>(std::lower_bound(foldedLines_.begin(), foldedLines_.end(), n) - foldedLines_.begin());
+    folded_.truncate(k);
+    foldedLines_.resize(k);
+}
+
+std::vector<std::size_t> SearchList::textMatches(std::string_view s, std::size_t first, std::size_t end) const {
+    // Lines that are their own folded form are searched in the lines
+    // themselves, the others in their folded forms; the two sets of line
+    // numbers are merged in order.
+    auto from = std::lower_bound(foldedLines_.begin(), foldedLines_.end(), first);
+    auto to = std::lower_bound(from, foldedLines_.end(), end);
+    std::vector<std::size_t> plain = Matches(lines_, s, first, end);
+    std::vector<std::size_t> byFold = Matches(folded_, s, static_cast<std::size_t>(from - foldedLines_.begin()),
+                                              static_cast<std::size_t>(to - foldedLines_.begin()));
+    std::vector<std::size_t> hits;
+    hits.reserve(plain.size() + byFold.size());
+    auto f = byFold.begin();
+    auto kept = from;  // the next line with a folded form
+    for (std::size_t line : plain) {
+        while (kept != to && *kept < line) ++kept;
+        if (kept != to && *kept == line) continue;  // compared by its folded form
+        for (; f != byFold.end() && foldedLines_[*f] < line; ++f) hits.push_back(foldedLines_[*f]);
+        hits.push_back(line);
+    }
+    for (; f != byFold.end(); ++f) hits.push_back(foldedLines_[*f]);
+    return hits;
 }
 
 void SearchList::addHits(TextArray& hits, std::string_view s, std::string_view tag, std::size_t first,
@@ -156,7 +379,7 @@ void SearchList::addHits(TextArray& hits, std::string_view s, std::string_view t
     // Keys hold only the letters a to z: a text with any other byte cannot match one.
     bool letters = std::all_of(s.begin(), s.end(), [](char c) { return c >= 'a' && c <= 'z'; });
     std::vector<std::size_t> byKey = letters ? Matches(keys_, s, first, end) : std::vector<std::size_t>{};
-    std::vector<std::size_t> byText = Matches(folded_, s, first, end);
+    std::vector<std::size_t> byText = textMatches(s, first, end);
     std::size_t bytes = 0;
     for (std::size_t i : byKey) bytes += tag.size() + lines_[i].size();
     for (std::size_t i : byText) bytes += tag.size() + lines_[i].size();

@@ -32,6 +32,12 @@ void TextArray::removeAt(std::size_t i) {
     starts_.erase(starts_.begin() + static_cast<std::ptrdiff_t>(i) + 1);
 }
 
+void TextArray::insertAt(std::size_t i, std::string_view line) {
+    std::size_t at = starts_[i];
+    starts_.insert(starts_.begin() + static_cast<std::ptrdiff_t>(i), at);  // an empty line i
+    replaceAt(i, line);
+}
+
 void TextArray::replaceAt(std::size_t i, std::string_view line) {
     std::size_t from = starts_[i], oldLength = starts_[i + 1] - from;
     bytes_.replace(from, oldLength, line);

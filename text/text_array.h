@@ -41,6 +41,8 @@ public:
     }
     void addAll(const TextArray& other);
     void removeAt(std::size_t i);
+    // Puts a line before line i (i == size() adds it at the end).
+    void insertAt(std::size_t i, std::string_view line);
     void replaceAt(std::size_t i, std::string_view line);
     void clear();
     // Keeps the first n lines.
