@@ -151,6 +151,26 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     TextArray raw = Split(t, "\r\n");
     CHECK(imported.size() == raw.size());
     for (std::size_t i = 0; i < raw.size(); ++i) CHECK(imported[i] == NormalizeQuestion(ImportBankLine(raw[i])));
+    // The one-pass load, in two halves split near the middle, against the
+    // line-by-line import, and the search over what it loaded against the
+    // plain composition of the steps.
+    SearchList loaded;
+    loaded.addBankText(t, 0);
+    CHECK(loaded.lines() == imported);
+    for (std::size_t i = 0; i < imported.size(); ++i) {
+        CHECK(loaded.key(i) == RefMap(PinyinInitials(imported[i]), false));
+        CHECK(loaded.folded(i) == RefMap(RefHalfWidth(imported[i]), false));
+    }
+    std::string searched = NormalizeQuestion(s);
+    if (!searched.empty()) {
+        std::string folded = RefMap(RefHalfWidth(searched), false);
+        TextArray expected;
+        for (std::string_view line : imported) {
+            if (RefFind(RefMap(PinyinInitials(line), false), folded) != -1) expected.add(line);
+            if (RefFind(RefMap(RefHalfWidth(line), false), folded) != -1) expected.add(line);
+        }
+        CHECK(HitList({}, loaded, searched) == expected);
+    }
     std::string key = PinyinInitials(t);
     for (char c : key) CHECK(c >= 'A' && c <= 'Z');
     CHECK(key.size() <= t.size() / 2);
