@@ -139,7 +139,7 @@ void SortRecords(std::vector<SortKey>& keys) {
 
 constexpr std::size_t kStopCheckEvery = 1 << 16;
 
-std::optional<std::string> DedupThroughTables(const TextArray& lines, const std::atomic<bool>* stop) {
+std::optional<std::string> DedupThroughTables(TextArray& lines, const std::atomic<bool>* stop) {
     auto stopped = [stop] { return stop && stop->load(std::memory_order_relaxed); };
     TableFiles files;
 
@@ -154,11 +154,13 @@ std::optional<std::string> DedupThroughTables(const TextArray& lines, const std:
         }
         if (!unsorted.finish()) return std::nullopt;
     }
+    const std::size_t lineCount = lines.size();
+    lines.clear();
 
     // 2. Read it back and sort its records by their bytes.
     TableReader unsortedReader;
     std::vector<std::string_view> records;
-    if (!unsortedReader.open(unsortedName, kDedupFieldName) || unsortedReader.recordCount() != lines.size() ||
+    if (!unsortedReader.open(unsortedName, kDedupFieldName) || unsortedReader.recordCount() != lineCount ||
         !unsortedReader.readAll(records)) {
         return std::nullopt;
     }
@@ -191,7 +193,7 @@ std::optional<std::string> DedupThroughTables(const TextArray& lines, const std:
     // them gives its text once; the run of empty records, which sorts first,
     // gives nothing.
     TableReader reader;
-    if (!reader.open(sortedName, kDedupFieldName) || reader.recordCount() != lines.size()) {
+    if (!reader.open(sortedName, kDedupFieldName) || reader.recordCount() != lineCount) {
         return std::nullopt;
     }
     std::string result;
@@ -214,7 +216,7 @@ std::optional<std::string> DedupThroughTables(const TextArray& lines, const std:
 
 }  // namespace
 
-std::optional<std::string> DedupLines(const TextArray& lines, const std::atomic<bool>* stop) {
+std::optional<std::string> DedupLines(TextArray lines, const std::atomic<bool>* stop) {
     try {
         return DedupThroughTables(lines, stop);
     } catch (const std::bad_alloc&) {

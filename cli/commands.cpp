@@ -128,13 +128,11 @@ int Convert(const Options& options) {
 }
 
 int Dedup(const Options& options) {
-    TextArray lines = ReadLines(InputOperand(options));
-    std::optional<std::string> result = DedupLines(lines);
+    std::optional<std::string> result = DedupLines(ReadLines(InputOperand(options)));
     if (!result) {
         throw CliError("cannot remove duplicates: the temporary table files in " + GbkToUtf8(TempDirectory()) +
                        " could not be written or read back");
     }
-    lines.clear();
     LineWriter out(true);
     out.bytes(*result);
     out.finish();
