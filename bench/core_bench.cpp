@@ -112,7 +112,7 @@ int main(int argc, char** argv) {
         return 2;
     }
     Bank();  // loaded once, outside the timings that use it
-    benchmark::RegisterBenchmark("LoadMainBank", LoadMainBank)->Unit(benchmark::kMillisecond)->Iterations(3);
+    benchmark::RegisterBenchmark("LoadMainBank", LoadMainBank)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
     if (searchTexts.empty()) searchTexts = {"明月", "XYJS"};
     for (const auto& text : searchTexts) {
         benchmark::RegisterBenchmark(("Search/" + text).c_str(), Search, text)->Unit(benchmark::kMillisecond)->MinTime(1);

@@ -143,6 +143,9 @@ void LoadLines(std::string_view text, bool terminated, LoadTarget out) {
         const std::size_t lineStart = i;
         bool upper = false, equals = false, ended = false;
         out.keys.addWritten([&](std::string& key) {
+            // Key letters gather here and go to the key in runs.
+            char letters[256];
+            std::size_t count = 0;
             out.lines.addWritten([&](std::string& line) {
                 std::size_t run = i;  // bytes [run, i) are copied as they are
                 auto replace = [&](std::size_t width, unsigned char by) {
@@ -167,7 +170,12 @@ void LoadLines(std::string_view text, bool terminated, LoadTarget out) {
                             replace(2, e & 0x7F);
                             continue;
                         }
-                        if (e) key.push_back(static_cast<char>(e));
+                        letters[count] = static_cast<char>(e);
+                        count += e != 0;
+                        if (count == sizeof letters) {
+                            key.append(letters, count);
+                            count = 0;
+                        }
                         i += 2;
                     } else if (c == '\r' && i + 1 < n && p[i + 1] == '\n') {
                         ended = true;
@@ -184,6 +192,7 @@ void LoadLines(std::string_view text, bool terminated, LoadTarget out) {
                 }
                 line.append(text.data() + run, i - run);
             });
+            key.append(letters, count);
         });
         const std::size_t index = out.lines.size() - 1;
         if (equals && FindAtBoundary(out.lines[index], "\"=\"") != std::string_view::npos) {
