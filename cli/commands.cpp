@@ -91,7 +91,7 @@ int Search(const Options& options) {
         SearchList none, part;
         for (auto& reader : readers) {
             while (auto piece = reader->next()) {
-                part.clear();
+                part.truncate(0);
                 part.addBankText(*piece);
                 list(none, part);
             }

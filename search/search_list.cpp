@@ -125,85 +125,95 @@ struct LoadTarget {
     std::vector<std::size_t>& foldedLines;  // numbers of lines in `lines`
 };
 
-// Loads the lines of a part of a bank text. A part that was followed by a CR
-// LF in the whole text (`terminated`) ends with a line even when that line
-// is empty; otherwise, as Split does, a final CR LF gives no extra line.
-//
-// One walk per line normalises it (the common case of ImportBankLine: no
-// quoted form), takes its key letters and notes whether it holds an
-// upper-case letter, the only thing that can make its folded form differ. A
-// line that turns out to be in the quoted form is made again the plain way.
-void LoadLines(std::string_view text, bool terminated, LoadTarget out) {
+// One line of a bank text walked by WalkLine: where it stopped, and what it held.
+struct WalkedLine {
+    std::size_t end;  // the CR LF that ends the line, or the end of the text
+    bool ended;       // a CR LF ends it
+    bool upper;       // the normalised line holds an upper-case letter
+    bool equals;      // ... and an equals sign
+};
+
+// Normalises the line starting at byte `from` into `line` (the common case of
+// ImportBankLine: no quoted form) and appends its key letters to `key`, in
+// one walk by characters that stops at the CR LF ending the line.
+WalkedLine WalkLine(std::string_view text, std::size_t from, std::string& line, std::string& key) {
     const auto& table = LoadTable();
     const auto* p = reinterpret_cast<const unsigned char*>(text.data());
     const std::size_t n = text.size();
-    std::size_t i = 0;
-    for (;;) {
-        if (i == n && !terminated) break;
-        const std::size_t lineStart = i;
-        bool upper = false, equals = false, ended = false;
-        out.keys.addWritten([&](std::string& key) {
-            // Key letters gather here and go to the key in runs.
-            char letters[256];
-            std::size_t count = 0;
-            out.lines.addWritten([&](std::string& line) {
-                std::size_t run = i;  // bytes [run, i) are copied as they are
-                auto replace = [&](std::size_t width, unsigned char by) {
-                    line.append(text.data() + run, i - run);
-                    if (by) {
-                        line.push_back(static_cast<char>(by));
-                        upper = upper || IsUpperAscii(by);
-                        equals = equals || by == '=';
+    std::size_t i = from, run = from;  // bytes [run, i) are copied as they are
+    char letters[256];                 // key letters go to the key in runs
+    std::size_t count = 0;
+    bool upper = false, equals = false, ended = false;
+    while (i < n) {
+        const unsigned char c = p[i];
+        unsigned char by = 0;  // what replaces the character, 0 for nothing
+        std::size_t width = 1;
+        if (c >= 0x80) {
+            if (i + 1 < n) {  // else a cut character, dropped
+                const unsigned char e = table[static_cast<std::size_t>(c << 8 | p[i + 1])];
+                if (e < kDrop) {
+                    letters[count] = static_cast<char>(e);
+                    count += e != 0;
+                    if (count == sizeof letters) {
+                        key.append(letters, count);
+                        count = 0;
                     }
-                    i += width;
-                    run = i;
-                };
-                while (i < n) {
-                    const unsigned char c = p[i];
-                    if (c >= 0x80) {
-                        if (i + 1 == n) {  // a cut character is dropped
-                            replace(1, 0);
-                            break;
-                        }
-                        const unsigned char e = table[static_cast<std::size_t>(c << 8 | p[i + 1])];
-                        if (e >= kDrop) {
-                            replace(2, e & 0x7F);
-                            continue;
-                        }
-                        letters[count] = static_cast<char>(e);
-                        count += e != 0;
-                        if (count == sizeof letters) {
-                            key.append(letters, count);
-                            count = 0;
-                        }
-                        i += 2;
-                    } else if (c == '\r' && i + 1 < n && p[i + 1] == '\n') {
-                        ended = true;
-                        break;
-                    } else if (c == ' ') {
-                        replace(1, 0);
-                    } else if (c >= 'a' && c <= 'z') {
-                        replace(1, static_cast<unsigned char>(c - 0x20));
-                    } else {
-                        upper = upper || IsUpperAscii(c);
-                        equals = equals || c == '=';
-                        ++i;
-                    }
+                    i += 2;
+                    continue;
                 }
-                line.append(text.data() + run, i - run);
-            });
-            key.append(letters, count);
+                by = e & 0x7F;
+                width = 2;
+            }
+        } else if (c == '\r' && i + 1 < n && p[i + 1] == '\n') {
+            ended = true;
+            break;
+        } else if (c >= 'a' && c <= 'z') {
+            by = static_cast<unsigned char>(c - 0x20);
+        } else if (c != ' ') {
+            upper = upper || IsUpperAscii(c);
+            equals = equals || c == '=';
+            ++i;
+            continue;
+        }
+        line.append(text.data() + run, i - run);
+        if (by) {
+            line.push_back(static_cast<char>(by));
+            upper = upper || IsUpperAscii(by);
+            equals = equals || by == '=';
+        }
+        i += width;
+        run = i;
+    }
+    line.append(text.data() + run, i - run);
+    key.append(letters, count);
+    return {i, ended, upper, equals};
+}
+
+// Loads the lines of a part of a bank text. A part that was followed by a CR
+// LF in the whole text (`terminated`) ends with a line even when that line
+// is empty; otherwise, as Split does, a final CR LF gives no extra line. A
+// line that turns out to be in the quoted form is made again the plain way;
+// a line with an upper-case letter, the only thing that can make its folded
+// form differ, gets one.
+void LoadLines(std::string_view text, bool terminated, LoadTarget out) {
+    for (std::size_t i = 0;;) {
+        if (i == text.size() && !terminated) break;
+        const std::size_t lineStart = i;
+        WalkedLine walked{};
+        out.keys.addWritten([&](std::string& key) {
+            out.lines.addWritten([&](std::string& line) { walked = WalkLine(text, lineStart, line, key); });
         });
+        i = walked.end;
         const std::size_t index = out.lines.size() - 1;
-        if (equals && FindAtBoundary(out.lines[index], "\"=\"") != std::string_view::npos) {
+        if (walked.equals && FindAtBoundary(out.lines[index], "\"=\"") != std::string_view::npos) {
             std::string converted = NormalizeQuestion(ImportBankLine(text.substr(lineStart, i - lineStart)));
             std::string key;
             AppendPinyinInitials(key, converted, true);
             out.lines.replaceAt(index, converted);
             out.keys.replaceAt(index, key);
-            upper = true;  // the general check below decides
+            walked.upper = true;  // the general check below decides
         }
-        if (upper) {
+        if (walked.upper) {
             std::string_view line = out.lines[index];
             out.folded.addWritten([line](std::string& folded) { AppendFoldedForSearch(folded, line); });
             if (out.folded[out.folded.size() - 1] == line) {
@@ -212,7 +222,7 @@ void LoadLines(std::string_view text, bool terminated, LoadTarget out) {
                 out.foldedLines.push_back(index);
             }
         }
-        if (!ended) break;
+        if (!walked.ended) break;
         i += 2;
     }
 }

@@ -41,6 +41,8 @@ public:
     void replaceAt(std::size_t i, std::string_view line);
     void assign(const TextArray& lines);
     void clear();
+    // Keeps the first n lines, and the memory of the others for lines to come.
+    void truncate(std::size_t n);
 
     // Appends to hits, in line order, every line of [first, end) once if its
     // lowered pinyin key contains s and once more if its folded form
@@ -56,7 +58,6 @@ private:
     std::vector<std::size_t> textMatches(std::string_view s, std::size_t first, std::size_t end) const;
     // Keeps the folded form of line i when it differs from the line.
     void setFolded(std::size_t i, std::string_view line);
-    void truncate(std::size_t n);
 
     TextArray lines_, keys_;
     // The folded forms that differ from their lines, in line order, and the
