@@ -159,18 +159,17 @@ std::optional<std::string> DedupThroughTables(TextArray& lines, const std::atomi
 
     // 2. Read it back and sort its records by their bytes.
     TableReader unsortedReader;
-    std::vector<std::string_view> records;
+    std::vector<SortKey> keys;
+    keys.reserve(lineCount);
+    auto addKey = [&keys](std::string_view record) {
+        keys.push_back({0, record.data(), static_cast<std::uint32_t>(record.size()), 0});
+        LoadChunk(keys.back(), 0);
+    };
     if (!unsortedReader.open(unsortedName, kDedupFieldName) || unsortedReader.recordCount() != lineCount ||
-        !unsortedReader.readAll(records)) {
+        !unsortedReader.readAll(addKey)) {
         return std::nullopt;
     }
     if (stopped()) return std::nullopt;
-    std::vector<SortKey> keys(records.size());
-    for (std::size_t i = 0; i < records.size(); ++i) {
-        keys[i] = {0, records[i].data(), static_cast<std::uint32_t>(records[i].size()), 0};
-        LoadChunk(keys[i], 0);
-    }
-    std::vector<std::string_view>().swap(records);
     SortRecords(keys);
     if (stopped()) return std::nullopt;
 

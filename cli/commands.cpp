@@ -1,6 +1,8 @@
 #include "cli/commands.h"
 
+#include <filesystem>
 #include <memory>
+#include <system_error>
 #include <vector>
 
 #include "bank/dedup.h"
@@ -26,6 +28,10 @@ constexpr std::string_view kNoHits = "  (\xCE\xDE\xBD\xE1\xB9\xFB)";
 TextArray ReadLines(const std::string& path) {
     TextArray lines;
     TextReader reader(path);
+    // Room for the whole file at once: growing by doubling would hold the
+    // lines twice while they move.
+    std::error_code error;
+    if (auto size = std::filesystem::file_size(path, error); !error) lines.reserve(0, size);
     while (auto piece = reader.next()) {
         for (std::string_view line : Split(*piece, "\r\n")) lines.add(line);
     }
