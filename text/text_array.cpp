@@ -14,10 +14,11 @@ TextArray TextArray::slice(std::size_t first, std::size_t n) const {
     TextArray part = *this;
     part.first_ = first_ + first;
     part.count_ = n;
+    part.base_ = storage_->starts[part.first_];
     return part;
 }
 
-TextArray::Storage& TextArray::owned() {
+TextArray::Storage& TextArray::makeOwn() {
     if (storage_.use_count() == 1 && first_ == 0) {
         if (count_ + 1 < storage_->starts.size()) {  // lines behind this array's end are dropped
             storage_->bytes.resize(storage_->starts[count_]);
@@ -29,10 +30,9 @@ TextArray::Storage& TextArray::owned() {
     std::string_view lines = bytes();
     own->bytes.assign(lines.data(), lines.size());
     own->starts.resize(count_ + 1);
-    const std::size_t base = storage_->starts[first_];
-    for (std::size_t i = 0; i <= count_; ++i) own->starts[i] = storage_->starts[first_ + i] - base;
+    for (std::size_t i = 0; i <= count_; ++i) own->starts[i] = storage_->starts[first_ + i] - base_;
     storage_ = std::move(own);
-    first_ = 0;
+    first_ = base_ = 0;
     return *storage_;
 }
 

@@ -31,13 +31,9 @@ public:
         return {storage_->bytes.data() + starts[i], starts[i + 1] - starts[i]};
     }
     // Offset of line i within bytes(); start(size()) is the total length.
-    std::size_t start(std::size_t i) const {
-        return storage_->starts[first_ + i] - storage_->starts[first_];
-    }
+    std::size_t start(std::size_t i) const { return storage_->starts[first_ + i] - base_; }
     // Every line joined without separators.
-    std::string_view bytes() const {
-        return std::string_view(storage_->bytes).substr(storage_->starts[first_], start(count_));
-    }
+    std::string_view bytes() const { return std::string_view(storage_->bytes).substr(base_, start(count_)); }
     // Lines [first, first + n), sharing this array's buffer.
     TextArray slice(std::size_t first, std::size_t n) const;
 
@@ -95,10 +91,15 @@ private:
     };
     // The buffer, made this array's own first when it is shared or holds
     // more than this array's lines.
-    Storage& owned();
+    Storage& owned() {
+        if (storage_.use_count() == 1 && first_ == 0 && count_ + 1 == storage_->starts.size()) return *storage_;
+        return makeOwn();
+    }
+    Storage& makeOwn();
 
     std::shared_ptr<Storage> storage_;
-    std::size_t first_ = 0, count_ = 0;  // this array is lines [first_, first_ + count_) of *storage_
+    // This array is lines [first_, first_ + count_) of *storage_, starting at byte base_.
+    std::size_t first_ = 0, count_ = 0, base_ = 0;
 };
 
 }  // namespace wy
