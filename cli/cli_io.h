@@ -41,7 +41,7 @@ private:
     std::size_t chunkSize_;
     std::string name_;
     std::string buffer_;
-    std::size_t returned_ = 0;  // the bytes of buffer_ the last piece was
+    std::size_t returned_ = 0;  // the front bytes of buffer_ that the last piece was
 };
 
 // An argument as a GBK text: raw bytes with --gbk, otherwise converted from
@@ -66,7 +66,6 @@ private:
     void drain(bool all);
     bool gbk_;
     std::string buffer_;
-    std::size_t returned_ = 0;  // the bytes of buffer_ the last piece was
 };
 
 }  // namespace wy::cli

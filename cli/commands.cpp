@@ -93,8 +93,8 @@ int Search(const Options& options) {
         // The hits of the bank's pieces, one after the other, are the hits
         // of the whole bank, so only one piece is held at a time; the custom
         // hits come first.
-        list(custom, SearchList());
         SearchList none, part;
+        list(custom, none);
         for (auto& reader : readers) {
             while (auto piece = reader->next()) {
                 part.truncate(0);

@@ -85,6 +85,18 @@ void RunTogether(bool parallel, Beside&& beside, Here&& here) {
     if (besideError) std::rethrow_exception(besideError);
 }
 
+// Adds the folded form of a line that is added as line `index` to `folded`,
+// when it differs from the line.
+void AddFoldedIfDifferent(TextArray& folded, std::vector<std::size_t>& foldedLines, std::size_t index,
+                          std::string_view line) {
+    folded.addWritten([line](std::string& out) { AppendFoldedForSearch(out, line); });
+    if (folded[folded.size() - 1] == line) {
+        folded.truncate(folded.size() - 1);
+    } else {
+        foldedLines.push_back(index);
+    }
+}
+
 // What a two-byte character of a bank line becomes when the line is loaded:
 // 0 (kept, no key letter), its key letter in lower case (kept), kDrop
 // (removed), or kDrop | the ASCII byte that replaces it. Made from
@@ -213,15 +225,7 @@ void LoadLines(std::string_view text, bool terminated, LoadTarget out) {
             out.keys.replaceAt(index, key);
             walked.upper = true;  // the general check below decides
         }
-        if (walked.upper) {
-            std::string_view line = out.lines[index];
-            out.folded.addWritten([line](std::string& folded) { AppendFoldedForSearch(folded, line); });
-            if (out.folded[out.folded.size() - 1] == line) {
-                out.folded.truncate(out.folded.size() - 1);
-            } else {
-                out.foldedLines.push_back(index);
-            }
-        }
+        if (walked.upper) AddFoldedIfDifferent(out.folded, out.foldedLines, index, out.lines[index]);
         if (!walked.ended) break;
         i += 2;
     }
@@ -244,7 +248,7 @@ std::string_view SearchList::folded(std::size_t i) const {
 void SearchList::add(std::string_view line) {
     lines_.add(line);
     keys_.addWritten([line](std::string& out) { AppendPinyinInitials(out, line, true); });
-    setFolded(size() - 1, line);
+    AddFoldedIfDifferent(folded_, foldedLines_, size() - 1, line);
 }
 
 void SearchList::addAll(const TextArray& lines) {
@@ -262,15 +266,7 @@ void SearchList::addAll(const TextArray& lines) {
                 }
             },
             [&] {
-                for (std::size_t i = 0; i < lines.size(); ++i) {
-                    std::string_view line = lines[i];
-                    folded_.addWritten([line](std::string& out) { AppendFoldedForSearch(out, line); });
-                    if (folded_[folded_.size() - 1] == line) {
-                        folded_.truncate(folded_.size() - 1);
-                    } else {
-                        foldedLines_.push_back(before + i);
-                    }
-                }
+                for (std::size_t i = 0; i < lines.size(); ++i) AddFoldedIfDifferent(folded_, foldedLines_, before + i, lines[i]);
             });
     } catch (...) {
         // Out of memory part way: the list stays as it was, forms included.

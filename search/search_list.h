@@ -56,7 +56,7 @@ public:
 private:
     // Line numbers [first, end) whose folded form contains s at a character boundary.
     std::vector<std::size_t> textMatches(std::string_view s, std::size_t first, std::size_t end) const;
-    // Keeps the folded form of line i when it differs from the line.
+    // Keeps the folded form of line i, which has just changed, when it differs from the line.
     void setFolded(std::size_t i, std::string_view line);
 
     TextArray lines_, keys_;

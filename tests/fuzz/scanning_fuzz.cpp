@@ -138,6 +138,16 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     std::string t = all.substr(0, cut), s = all.substr(cut, 3);
 
     CHECK(FindText(t, s) == RefFind(t, s));
+    // Where the character holding each byte starts, as the walk of the text
+    // going on past it (here by one more byte) finds it.
+    std::string longer = t + 'x';
+    for (std::size_t from = 0, boundary = 0, next = 0; from <= t.size(); ++from) {
+        if (next <= from) {
+            boundary = next;
+            next += CharsOf(std::string_view(longer).substr(next))[0].size();
+        }
+        CHECK(CharBoundaryBefore(t, from) == boundary);
+    }
     CHECK(ReplaceAll(t, s, "#") == RefReplaceAll(t, s, "#"));
     CHECK(ToUpper(t) == RefMap(t, true));
     CHECK(ToLower(t) == RefMap(t, false));

@@ -43,7 +43,9 @@ TEST(TextArray, CopiesAndSlicesStayApartThroughEveryChange) {
             change.mirror(expected);
             EXPECT_EQ(changed->toVector(), expected) << change.name;
             for (auto [before, after] : {std::pair{&w, &whole}, {&c, &copy}, {&s, &slice}, {&e, &empty}}) {
-                if (after != changed) EXPECT_EQ(after->toVector(), before->toVector()) << change.name;
+                if (after != changed) {
+                    EXPECT_EQ(after->toVector(), before->toVector()) << change.name;
+                }
             }
             whole = w, copy = c, slice = s, empty = e;
         }
