@@ -33,22 +33,24 @@ const std::array<std::uint16_t, 0x10000>& EncodeTable() {
     return *table;
 }
 
-void AppendUtf8(std::string& out, char32_t c) {
+// Writes c as UTF-8 at p and returns the end of what it wrote (1 to 4 bytes).
+char* PutUtf8(char* p, char32_t c) {
     if (c < 0x80) {
-        out.push_back(static_cast<char>(c));
+        *p++ = static_cast<char>(c);
     } else if (c < 0x800) {
-        out.push_back(static_cast<char>(0xC0 | (c >> 6)));
-        out.push_back(static_cast<char>(0x80 | (c & 0x3F)));
+        *p++ = static_cast<char>(0xC0 | (c >> 6));
+        *p++ = static_cast<char>(0x80 | (c & 0x3F));
     } else if (c < 0x10000) {
-        out.push_back(static_cast<char>(0xE0 | (c >> 12)));
-        out.push_back(static_cast<char>(0x80 | ((c >> 6) & 0x3F)));
-        out.push_back(static_cast<char>(0x80 | (c & 0x3F)));
+        *p++ = static_cast<char>(0xE0 | (c >> 12));
+        *p++ = static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+        *p++ = static_cast<char>(0x80 | (c & 0x3F));
     } else {
-        out.push_back(static_cast<char>(0xF0 | (c >> 18)));
-        out.push_back(static_cast<char>(0x80 | ((c >> 12) & 0x3F)));
-        out.push_back(static_cast<char>(0x80 | ((c >> 6) & 0x3F)));
-        out.push_back(static_cast<char>(0x80 | (c & 0x3F)));
+        *p++ = static_cast<char>(0xF0 | (c >> 18));
+        *p++ = static_cast<char>(0x80 | ((c >> 12) & 0x3F));
+        *p++ = static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+        *p++ = static_cast<char>(0x80 | (c & 0x3F));
     }
+    return p;
 }
 
 constexpr char32_t kBroken = 0xFFFFFFFF;
@@ -82,25 +84,28 @@ char32_t NextUtf8(std::string_view s, std::size_t& i) {
 }  // namespace
 
 std::string GbkToUtf8(std::string_view gbk) {
-    std::string out;
-    out.reserve(gbk.size() * 3 / 2);
+    // Written straight into room for the longest result: a byte becomes at
+    // most three (a broken lead byte becomes U+FFFD).
+    std::string out(gbk.size() * 3, '\0');
+    char* p = out.data();
     for (std::size_t i = 0; i < gbk.size();) {
         unsigned char b = static_cast<unsigned char>(gbk[i]);
         if (b < 0x80) {
-            out.push_back(static_cast<char>(b));
+            *p++ = static_cast<char>(b);
             ++i;
             continue;
         }
         char16_t u = i + 1 < gbk.size() ? DecodePair(b, static_cast<unsigned char>(gbk[i + 1])) : 0;
         if (u != 0) {
-            AppendUtf8(out, u);
+            p = PutUtf8(p, u);
             i += 2;
         } else {
-            AppendUtf8(out, 0xFFFD);
+            p = PutUtf8(p, 0xFFFD);
             // Keep an ASCII byte after a broken lead byte visible as itself.
             i += (i + 1 < gbk.size() && static_cast<unsigned char>(gbk[i + 1]) >= 0x80) ? 2 : 1;
         }
     }
+    out.resize(static_cast<std::size_t>(p - out.data()));
     return out;
 }
 
