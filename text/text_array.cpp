@@ -48,13 +48,14 @@ void TextArray::addAll(const TextArray& other) {
         return;
     }
     TextArray keep = other;  // other may be this array
+    CheckSize(bytes().size() + keep.bytes().size());
     Storage& own = owned();
     std::size_t base = own.bytes.size();
     own.bytes.append(keep.bytes());
     // Grow by at least half, so that many additions in a row stay linear.
     std::size_t needed = own.starts.size() + keep.size();
     if (own.starts.capacity() < needed) own.starts.reserve(std::max(needed, own.starts.capacity() * 3 / 2));
-    for (std::size_t i = 1; i <= keep.size(); ++i) own.starts.push_back(base + keep.start(i));
+    for (std::size_t i = 1; i <= keep.size(); ++i) own.starts.push_back(static_cast<Offset>(base + keep.start(i)));
     count_ += keep.size();
 }
 
@@ -65,19 +66,23 @@ void TextArray::removeAt(std::size_t i) {
 }
 
 void TextArray::insertAt(std::size_t i, std::string_view line) {
+    CheckSize(bytes().size() + line.size());
     Storage& own = owned();
-    std::size_t at = own.starts[i];
+    Offset at = own.starts[i];
     own.starts.insert(own.starts.begin() + static_cast<std::ptrdiff_t>(i), at);  // an empty line i
     ++count_;
     replaceAt(i, line);
 }
 
 void TextArray::replaceAt(std::size_t i, std::string_view line) {
+    std::size_t from = start(i), oldLength = start(i + 1) - from;
+    CheckSize(bytes().size() - oldLength + line.size());
     Storage& own = owned();
-    std::size_t from = own.starts[i], oldLength = own.starts[i + 1] - from;
     own.bytes.replace(from, oldLength, line);
     if (line.size() == oldLength) return;
-    for (std::size_t k = i + 1; k < own.starts.size(); ++k) own.starts[k] = own.starts[k] - oldLength + line.size();
+    for (std::size_t k = i + 1; k < own.starts.size(); ++k) {
+        own.starts[k] = static_cast<Offset>(own.starts[k] - oldLength + line.size());
+    }
 }
 
 void TextArray::truncate(std::size_t n) {
@@ -93,6 +98,10 @@ void TextArray::reserve(std::size_t lines, std::size_t bytes) {
     // Grow by at least half, so that many reservations in a row stay linear.
     if (own.starts.capacity() < lines + 1) own.starts.reserve(std::max(lines + 1, own.starts.capacity() * 3 / 2));
     if (own.bytes.capacity() < bytes) own.bytes.reserve(std::max(bytes, own.bytes.capacity() * 3 / 2));
+}
+
+void TextArray::CheckSize(std::size_t bytes) {
+    if (bytes > kMaxBytes) throw std::bad_alloc();
 }
 
 std::vector<std::string> TextArray::toVector() const { return {begin(), end()}; }

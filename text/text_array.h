@@ -6,13 +6,17 @@
 //
 // Copies share the buffer until one of them changes (copy on write), and
 // slice() gives a run of lines that shares it too, so the list a window shows
-// and the bank it was loaded into hold the same bytes once.
+// and the bank it was loaded into hold the same bytes once. Offsets are 32-bit:
+// one array holds at most kMaxBytes bytes, and a change that would go beyond
+// throws std::bad_alloc (too large to hold) and leaves the array as it was.
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <initializer_list>
 #include <iterator>
 #include <memory>
+#include <new>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -21,13 +25,15 @@ namespace wy {
 
 class TextArray {
 public:
+    static constexpr std::size_t kMaxBytes = UINT32_MAX;
+
     TextArray();
     TextArray(std::initializer_list<std::string_view> lines);
 
     std::size_t size() const { return count_; }
     bool empty() const { return size() == 0; }
     std::string_view operator[](std::size_t i) const {
-        const std::size_t* starts = storage_->starts.data() + first_;
+        const Offset* starts = storage_->starts.data() + first_;
         return {storage_->bytes.data() + starts[i], starts[i + 1] - starts[i]};
     }
     // Offset of line i within bytes(); start(size()) is the total length.
@@ -46,7 +52,11 @@ public:
     void addWritten(Write&& write) {
         Storage& own = owned();
         write(own.bytes);
-        own.starts.push_back(own.bytes.size());
+        if (own.bytes.size() > kMaxBytes) {
+            own.bytes.resize(own.starts.back());
+            throw std::bad_alloc();
+        }
+        own.starts.push_back(static_cast<Offset>(own.bytes.size()));
         ++count_;
     }
     void addAll(const TextArray& other);
@@ -85,10 +95,13 @@ public:
     const_iterator end() const { return {this, size()}; }
 
 private:
+    using Offset = std::uint32_t;
     struct Storage {
         std::string bytes;
-        std::vector<std::size_t> starts{0};
+        std::vector<Offset> starts{0};
     };
+    // Throws when the array would grow to more than kMaxBytes bytes.
+    static void CheckSize(std::size_t bytes);
     // The buffer, made this array's own first when it is shared or holds
     // more than this array's lines.
     Storage& owned() {
