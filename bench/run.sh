@@ -14,5 +14,5 @@ synthetic=build/bench-data/synthetic_bank.txt
 poem=build/bench-data/poem_bank.txt
 python3 tools/make_synthetic_bank.py "$synthetic" >/dev/null
 # The poem bank takes minutes to write and depends only on its seed: kept.
-[ -s "$poem" ] || python3 tools/make_poem_bank.py "$poem"
+[ -s "$poem" ] || python3 tools/make_synthetic_bank.py --shape poem "$poem" >/dev/null
 python3 bench/compare.py "$build" "synthetic=$synthetic" "poem=$poem"

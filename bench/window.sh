@@ -49,6 +49,6 @@ echo "sort_u_ms $(( (end - start) / 1000000 ))"
 # The second shape: 1,000,000 short poem questions (kept between runs).
 poem=build/bench-data/poem_bank.txt
 mkdir -p build/bench-data
-[ -s "$poem" ] || python3 tools/make_poem_bank.py "$poem"
+[ -s "$poem" ] || python3 tools/make_synthetic_bank.py --shape poem "$poem" >/dev/null
 echo "poem bank: $(wc -l < "$poem") lines, $(stat -c %s "$poem") bytes"
 QT_QPA_PLATFORM=offscreen "$build/bench/window_bench" "$poem" "$work" | report_memory "$(stat -c %s "$poem")"
