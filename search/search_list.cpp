@@ -288,7 +288,8 @@ void SearchList::addBankText(std::string_view text, std::size_t parallelFrom) {
             return;
         }
         // Two halves at once, split at a line end; the second half's lines
-        // are loaded apart and then added behind the first half's.
+        // are loaded apart and then added behind the first half's, the lines
+        // and the keys at once.
         std::string_view second = text.substr(split + 2);
         TextArray lines, keys, folded;
         std::vector<std::size_t> foldedLines;
@@ -298,10 +299,13 @@ void SearchList::addBankText(std::string_view text, std::size_t parallelFrom) {
             true, [&] { LoadLines(second, false, {lines, keys, folded, foldedLines}); },
             [&] { LoadLines(text.substr(0, split), true, {lines_, keys_, folded_, foldedLines_}); });
         const std::size_t base = size();
-        lines_.addAll(lines);
-        keys_.addAll(keys);
-        folded_.addAll(folded);
-        for (std::size_t line : foldedLines) foldedLines_.push_back(base + line);
+        RunTogether(
+            true, [&] { lines_.addAll(lines); },
+            [&] {
+                keys_.addAll(keys);
+                folded_.addAll(folded);
+                for (std::size_t line : foldedLines) foldedLines_.push_back(base + line);
+            });
     } catch (...) {
         truncate(before);
         throw;
