@@ -113,8 +113,10 @@ TEST(SearchList, StaysTrueThroughEveryChange) {
     list.removeAt(1);
     mirror.removeAt(1);
     check("remove");
-    list.replaceAt(0, G("NM四川"));
+    list.replaceAt(0, G("NM四川"));  // gains a folded form of its own
     mirror.replaceAt(0, G("NM四川"));
+    list.replaceAt(3, G("四川"));  // 纳米(NM)…: loses it
+    mirror.replaceAt(3, G("四川"));
     check("replace");
     list.addAll(kCustom);
     mirror.addAll(kCustom);
