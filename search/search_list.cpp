@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <exception>
+#include <system_error>
 #include <thread>
 
 #include "bank/question_line.h"
@@ -59,22 +60,30 @@ std::vector<std::size_t> Matches(const TextArray& a, std::string_view s, std::si
 }
 
 // Runs `beside` on a second thread while `here` runs on this one, or both in
-// turn on this one; an exception from either is passed on once both are done.
+// turn on this one (also when no thread is to be had); an exception from
+// either is passed on once both are done.
 template <typename Beside, typename Here>
 void RunTogether(bool parallel, Beside&& beside, Here&& here) {
+    std::exception_ptr besideError;
+    std::thread thread;
+    if (parallel) {
+        try {
+            thread = std::thread([&] {
+                try {
+                    beside();
+                } catch (...) {
+                    besideError = std::current_exception();
+                }
+            });
+        } catch (const std::system_error&) {
+            parallel = false;
+        }
+    }
     if (!parallel) {
         beside();
         here();
         return;
     }
-    std::exception_ptr besideError;
-    std::thread thread([&] {
-        try {
-            beside();
-        } catch (...) {
-            besideError = std::current_exception();
-        }
-    });
     try {
         here();
     } catch (...) {
