@@ -98,7 +98,8 @@ void LineWriter::line(std::string_view a, std::string_view b) {
     if (gbk_) {
         buffer_.append(a).append(b);
     } else {
-        buffer_.append(GbkToUtf8(a)).append(GbkToUtf8(b));
+        AppendGbkAsUtf8(buffer_, a);
+        AppendGbkAsUtf8(buffer_, b);
     }
     buffer_.push_back('\n');
     drain(false);

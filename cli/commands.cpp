@@ -83,7 +83,11 @@ int Search(const Options& options) {
     auto list = [&](const SearchList& custom, const SearchList& bank) {
         TextArray hits = HitList(custom, bank, text);
         for (std::string_view hit : hits) {
-            out.line(options.answers ? ExtractBetween(hit, kOpenMarker, kCloseMarker) : std::string(hit));
+            if (options.answers) {
+                out.line(ExtractBetween(hit, kOpenMarker, kCloseMarker));
+            } else {
+                out.line(hit);
+            }
         }
         listed = listed || !hits.empty();
     };

@@ -84,10 +84,17 @@ char32_t NextUtf8(std::string_view s, std::size_t& i) {
 }  // namespace
 
 std::string GbkToUtf8(std::string_view gbk) {
+    std::string out;
+    AppendGbkAsUtf8(out, gbk);
+    return out;
+}
+
+void AppendGbkAsUtf8(std::string& out, std::string_view gbk) {
     // Written straight into room for the longest result: a byte becomes at
     // most three (a broken lead byte becomes U+FFFD).
-    std::string out(gbk.size() * 3, '\0');
-    char* p = out.data();
+    const std::size_t start = out.size();
+    out.resize(start + gbk.size() * 3);
+    char* p = out.data() + start;
     for (std::size_t i = 0; i < gbk.size();) {
         unsigned char b = static_cast<unsigned char>(gbk[i]);
         if (b < 0x80) {
@@ -106,7 +113,6 @@ std::string GbkToUtf8(std::string_view gbk) {
         }
     }
     out.resize(static_cast<std::size_t>(p - out.data()));
-    return out;
 }
 
 Utf8ToGbkResult Utf8ToGbk(std::string_view utf8) {
