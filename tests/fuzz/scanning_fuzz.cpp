@@ -9,6 +9,7 @@
 #include "bank/question_line.h"
 #include "search/pinyin.h"
 #include "search/search_list.h"
+#include "text/files.h"
 #include "text/gbk_text.h"
 
 using namespace wy;
@@ -138,6 +139,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     std::string t = all.substr(0, cut), s = all.substr(cut, 3);
 
     CHECK(FindText(t, s) == RefFind(t, s));
+    // A text ends before its first 0x1A that starts a character (inputs hold no NUL).
+    std::string upToStop;
+    for (const auto& c : CharsOf(t)) {
+        if (c == "\x1A") break;
+        upToStop += c;
+    }
+    CHECK(TextUpToStop(t) == upToStop);
     // Where the character holding each byte starts, as the walk of the text
     // going on past it (here by one more byte) finds it.
     std::string longer = t + 'x';
