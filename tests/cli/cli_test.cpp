@@ -197,13 +197,14 @@ TEST_F(Cli, LargeFilesAreReadAsOneText) {
         wy::SearchList custom, bank;
         custom.assign(wy::Split(dir.read("custom.txt"), "\r\n"));
         bank.assign(wy::ImportBankText(readable));
-        for (const char* text : {"", "QA", "A ", "\xB0"}) {
+        for (const char* searched : {"", "QA", "A ", "\xB0"}) {
             std::string expected;
-            for (std::string_view hit : wy::HitList(custom, bank, wy::NormalizeQuestion(text))) {
+            for (std::string_view hit : wy::HitList(custom, bank, wy::NormalizeQuestion(searched))) {
                 expected.append(hit).append("\n");
             }
-            Result search = Run({"search", "--gbk", "--custom", Path("custom.txt"), "--bank", Path("big.txt"), text});
-            EXPECT_TRUE(search.out == expected) << text;
+            Result search =
+                Run({"search", "--gbk", "--custom", Path("custom.txt"), "--bank", Path("big.txt"), searched});
+            EXPECT_TRUE(search.out == expected) << searched;
         }
     }
 }

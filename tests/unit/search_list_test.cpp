@@ -154,7 +154,7 @@ TEST(SearchList, LoadsABankTextAsImportingItLineByLine) {
         "",
         "\xB0\"=\"\xC1\xA1",  // dropping the first byte shifts the character walk
         "\x81\r\n",               // CR LF inside a character is no line end
-        "\xCA",                     // a cut character
+        "\xCA",                     // takes the CR after it, or is cut at the end
     };
     std::string text;
     for (const auto& line : lines) text += line + "\r\n";
