@@ -208,10 +208,16 @@ void Shell::LoadMainBank(MainBankSource source) {
     }
     ShowStatus(StatusMode::Busy);
     try {
-        TextArray lines = text ? ImportBankText(*text) : BuiltInBankLines();
-        text.reset();
-        Globals().Bank.addAll(lines);
-        window_.SetItems(std::move(lines));
+        SearchList& bank = Globals().Bank;
+        std::size_t before = bank.size();
+        if (text) {
+            bank.addBankText(*text);
+            text.reset();
+        } else {
+            bank.addAll(BuiltInBankLines());
+        }
+        // The list shows the lines just loaded from the bank's own buffer.
+        window_.SetItems(bank.lines().slice(before, bank.size() - before));
     } catch (const std::bad_alloc&) {
         // Too large to hold: the bank stays as it was, and the list with it.
         ShowStatus(StatusMode::Done);

@@ -139,7 +139,7 @@ void SortRecords(std::vector<SortKey>& keys) {
 
 constexpr std::size_t kStopCheckEvery = 1 << 16;
 
-std::optional<std::string> DedupThroughTables(const TextArray& lines, const std::atomic<bool>* stop) {
+std::optional<std::string> DedupThroughTables(TextArray& lines, const std::atomic<bool>* stop) {
     auto stopped = [stop] { return stop && stop->load(std::memory_order_relaxed); };
     TableFiles files;
 
@@ -154,21 +154,22 @@ std::optional<std::string> DedupThroughTables(const TextArray& lines, const std:
         }
         if (!unsorted.finish()) return std::nullopt;
     }
+    const std::size_t lineCount = lines.size();
+    lines.clear();
 
     // 2. Read it back and sort its records by their bytes.
     TableReader unsortedReader;
-    std::vector<std::string_view> records;
-    if (!unsortedReader.open(unsortedName, kDedupFieldName) || unsortedReader.recordCount() != lines.size() ||
-        !unsortedReader.readAll(records)) {
+    std::vector<SortKey> keys;
+    keys.reserve(lineCount);
+    auto addKey = [&keys](std::string_view record) {
+        keys.push_back({0, record.data(), static_cast<std::uint32_t>(record.size()), 0});
+        LoadChunk(keys.back(), 0);
+    };
+    if (!unsortedReader.open(unsortedName, kDedupFieldName) || unsortedReader.recordCount() != lineCount ||
+        !unsortedReader.readAll(addKey)) {
         return std::nullopt;
     }
     if (stopped()) return std::nullopt;
-    std::vector<SortKey> keys(records.size());
-    for (std::size_t i = 0; i < records.size(); ++i) {
-        keys[i] = {0, records[i].data(), static_cast<std::uint32_t>(records[i].size()), 0};
-        LoadChunk(keys[i], 0);
-    }
-    std::vector<std::string_view>().swap(records);
     SortRecords(keys);
     if (stopped()) return std::nullopt;
 
@@ -191,7 +192,7 @@ std::optional<std::string> DedupThroughTables(const TextArray& lines, const std:
     // them gives its text once; the run of empty records, which sorts first,
     // gives nothing.
     TableReader reader;
-    if (!reader.open(sortedName, kDedupFieldName) || reader.recordCount() != lines.size()) {
+    if (!reader.open(sortedName, kDedupFieldName) || reader.recordCount() != lineCount) {
         return std::nullopt;
     }
     std::string result;
@@ -214,7 +215,7 @@ std::optional<std::string> DedupThroughTables(const TextArray& lines, const std:
 
 }  // namespace
 
-std::optional<std::string> DedupLines(const TextArray& lines, const std::atomic<bool>* stop) {
+std::optional<std::string> DedupLines(TextArray lines, const std::atomic<bool>* stop) {
     try {
         return DedupThroughTables(lines, stop);
     } catch (const std::bad_alloc&) {

@@ -23,6 +23,8 @@ inline constexpr std::string_view kDedupFieldName = "\xD0\xD5\xC3\xFB";
 // nullopt when a table file cannot be created, written or read back intact,
 // and when *stop becomes true during the run; the caller then keeps its lines
 // as they were. Both table files are deleted before it returns, on every path.
-std::optional<std::string> DedupLines(const TextArray& lines, const std::atomic<bool>* stop = nullptr);
+// The lines are let go of once they are in the first table, so a caller that
+// moves its only copy in does not hold them through the sort.
+std::optional<std::string> DedupLines(TextArray lines, const std::atomic<bool>* stop = nullptr);
 
 }  // namespace wy

@@ -129,7 +129,7 @@ bool TableReader::open(std::string_view path, std::string_view fieldName) {
     return true;
 }
 
-bool TableReader::readAll(std::vector<std::string_view>& records) {
+bool TableReader::readAll(const std::function<void(std::string_view)>& each) {
     if (!ok_) return false;
     ok_ = false;
     std::uint64_t consumed = fileRead_ - (end_ - begin_);
@@ -137,7 +137,6 @@ bool TableReader::readAll(std::vector<std::string_view>& records) {
     std::size_t rest = static_cast<std::size_t>(fileSize_ - consumed);
     if (!fill(rest) || end_ - begin_ != rest) return false;
     if (std::fgetc(file_) != EOF) return false;  // the file grew: not the table announced
-    records.reserve(records.size() + static_cast<std::size_t>(count_ - read_));
     const char* p = buffer_.get() + begin_;
     const char* end = buffer_.get() + end_;
     for (; read_ < count_; ++read_) {
@@ -145,7 +144,7 @@ bool TableReader::readAll(std::vector<std::string_view>& records) {
         std::size_t length = GetInteger(p, 4);
         p += 4;
         if (static_cast<std::size_t>(end - p) < length) return false;
-        records.emplace_back(p, length);
+        each(std::string_view(p, length));
         p += length;
     }
     complete_ = p == end;

@@ -14,10 +14,10 @@
 
 #include <cstdint>
 #include <cstdio>
+#include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
-#include <vector>
 
 namespace wy {
 
@@ -58,10 +58,11 @@ public:
     // running past the end, missing records, bytes after the last record).
     // The view is valid until the next call.
     bool next(std::string_view& record);
-    // Every remaining record at once, read in one piece: false when the file
-    // is damaged as next() would find it. The views stay valid as long as the
-    // reader, and next() is not to be used afterwards.
-    bool readAll(std::vector<std::string_view>& records);
+    // Every remaining record at once, read in one piece and handed to `each`
+    // in order: false when the file is damaged as next() would find it (the
+    // records handed over before are then not to be used). The views stay
+    // valid as long as the reader, and next() is not to be used afterwards.
+    bool readAll(const std::function<void(std::string_view)>& each);
     // Closes the file and frees the records read.
     void close();
     // After next() returned false: true when that was the clean end, every

@@ -9,6 +9,7 @@
 // search box. The custom bank is the built-in one, as in the window.
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <cstring>
 #include <fstream>
 #include <iostream>
@@ -42,7 +43,7 @@ const std::string& BankBytes() {
 const wy::SearchList& Bank() {
     static const wy::SearchList bank = [] {
         wy::SearchList list;
-        list.assign(wy::ImportBankText(wy::TextUpToStop(BankBytes())));
+        list.addBankText(wy::TextUpToStop(BankBytes()));
         return list;
     }();
     return bank;
@@ -60,7 +61,7 @@ const wy::SearchList& Custom() {
 void LoadMainBank(benchmark::State& state) {
     for (auto _ : state) {
         wy::SearchList bank;
-        bank.assign(wy::ImportBankText(wy::TextUpToStop(BankBytes())));
+        bank.addBankText(wy::TextUpToStop(BankBytes()));
         benchmark::DoNotOptimize(bank.size());
     }
     state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * BankBytes().size()));
@@ -135,7 +136,15 @@ int main(int argc, char** argv) {
         return 2;
     }
     Bank();  // loaded once, outside the timings that use it
-    benchmark::RegisterBenchmark("LoadMainBank", LoadMainBank)->Unit(benchmark::kMillisecond)->Iterations(3);
+    benchmark::RegisterBenchmark("LoadMainBank", LoadMainBank)
+        ->Unit(benchmark::kMillisecond)
+        ->Iterations(1)
+        ->Repetitions(7)
+        ->UseRealTime()
+        // Both cores are used, so other work on the machine slows single
+        // loads; the fastest of seven is the load's own speed.
+        ->ComputeStatistics("min", [](const std::vector<double>& v) { return *std::min_element(v.begin(), v.end()); })
+        ->ReportAggregatesOnly(true);
     if (searchTexts.empty()) searchTexts = {"明月", "XYJS"};
     for (const auto& text : searchTexts) {
         benchmark::RegisterBenchmark(("Search/" + text).c_str(), Search, text)->Unit(benchmark::kMillisecond)->MinTime(1);

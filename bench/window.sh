@@ -33,9 +33,22 @@ done
 xvfb=$(printf '%s\n' "${xtimes[@]}" | sort -n | sed -n 5p)
 echo "startup_ms_median $((startup - xvfb)) (xvfb-run with the program $startup, xvfb-run alone $xvfb)"
 
-QT_QPA_PLATFORM=offscreen "$build/bench/window_bench" "$bank" "$work"
+# The window's own work on the large bank, and its memory against the file's
+# size: all of it, and what the bank added to the window after start-up.
+report_memory() {
+  awk -v size="$1" '{ print } /^resident_kb_after_startup/ { start = $2 }
+    /^resident_kb_large_bank/ { printf "resident_over_file %.2f (increase over start-up %.2f)\n", $2 * 1024 / size, ($2 - start) * 1024 / size }'
+}
+QT_QPA_PLATFORM=offscreen "$build/bench/window_bench" "$bank" "$work" | report_memory "$(stat -c %s "$bank")"
 
 start=$(date +%s%N)
 LC_ALL=C sort -u "$bank" > /dev/null
 end=$(date +%s%N)
 echo "sort_u_ms $(( (end - start) / 1000000 ))"
+
+# The second shape: 1,000,000 short poem questions (kept between runs).
+poem=build/bench-data/poem_bank.txt
+mkdir -p build/bench-data
+[ -s "$poem" ] || python3 tools/make_synthetic_bank.py --shape poem "$poem" >/dev/null
+echo "poem bank: $(wc -l < "$poem") lines, $(stat -c %s "$poem") bytes"
+QT_QPA_PLATFORM=offscreen "$build/bench/window_bench" "$poem" "$work" | report_memory "$(stat -c %s "$poem")"

@@ -38,36 +38,42 @@ TextReader::~TextReader() {
     if (ownsFile_) std::fclose(file_);
 }
 
-std::optional<std::string> TextReader::next() {
-    const std::size_t kChunk = chunkSize_;
+std::optional<std::string_view> TextReader::next() {
+    buffer_.erase(0, returned_);
+    returned_ = 0;
     while (!ended_) {
         std::size_t had = buffer_.size();
-        buffer_.resize(had + kChunk);
-        std::size_t got = std::fread(buffer_.data() + had, 1, kChunk, file_);
+        buffer_.resize(had + chunkSize_);
+        std::size_t got = std::fread(buffer_.data() + had, 1, chunkSize_, file_);
         buffer_.resize(had + got);
-        if (got < kChunk) {
+        if (got < chunkSize_) {
             if (std::ferror(file_)) throw CliError("cannot read " + name_ + ": " + std::strerror(errno));
             ended_ = true;
         }
-        // The buffer starts where a line starts, which is a character
-        // boundary, so the walks below agree with walks over the whole text.
-        std::size_t textLength = TextUpToStop(buffer_).size();
+        // The buffer starts where a line starts, a character boundary, so
+        // boundaries are found by looking back, and only the bytes just read
+        // need looking at: a long line is not scanned again with every read.
+        std::size_t checkFrom = CharBoundaryBefore(buffer_, had);
+        std::size_t textLength = checkFrom + TextUpToStop(std::string_view(buffer_).substr(checkFrom)).size();
         if (textLength < buffer_.size()) {
             buffer_.resize(textLength);
             ended_ = true;
         }
         if (ended_) break;
-        std::size_t whole = 0;  // end of the last CR LF
-        for (std::size_t at; (at = FindAtBoundary(buffer_, "\r\n", whole)) != std::string::npos;) whole = at + 2;
-        if (whole == 0) continue;  // no line ends yet
-        std::string piece = buffer_.substr(0, whole);
-        buffer_.erase(0, whole);
-        return piece;
+        // The end of the last CR LF at a boundary; one that started before
+        // the bytes just read was looked for already.
+        for (std::size_t at = buffer_.size(); at > 0 && at + 1 >= had;) {
+            at = buffer_.rfind("\r\n", at - 1);
+            if (at == std::string::npos || at + 1 < had) break;
+            if (CharBoundaryBefore(buffer_, at) == at) {
+                returned_ = at + 2;
+                return std::string_view(buffer_).substr(0, returned_);
+            }
+        }
     }
     if (buffer_.empty()) return std::nullopt;
-    std::string rest;
-    rest.swap(buffer_);
-    return rest;
+    returned_ = buffer_.size();
+    return std::string_view(buffer_);
 }
 
 std::string ArgumentText(std::string_view argument, bool gbk, std::string_view what) {
@@ -92,7 +98,8 @@ void LineWriter::line(std::string_view a, std::string_view b) {
     if (gbk_) {
         buffer_.append(a).append(b);
     } else {
-        buffer_.append(GbkToUtf8(a)).append(GbkToUtf8(b));
+        AppendGbkAsUtf8(buffer_, a);
+        AppendGbkAsUtf8(buffer_, b);
     }
     buffer_.push_back('\n');
     drain(false);

@@ -30,8 +30,9 @@ public:
     TextReader(const TextReader&) = delete;
     TextReader& operator=(const TextReader&) = delete;
     ~TextReader();
-    // The next piece, or nullopt at the end. Throws CliError on a read error.
-    std::optional<std::string> next();
+    // The next piece, valid until the next call, or nullopt at the end.
+    // Throws CliError on a read error.
+    std::optional<std::string_view> next();
 
 private:
     std::FILE* file_ = nullptr;
@@ -40,6 +41,7 @@ private:
     std::size_t chunkSize_;
     std::string name_;
     std::string buffer_;
+    std::size_t returned_ = 0;  // the front bytes of buffer_ that the last piece was
 };
 
 // An argument as a GBK text: raw bytes with --gbk, otherwise converted from

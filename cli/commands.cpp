@@ -1,5 +1,10 @@
 #include "cli/commands.h"
 
+#include <filesystem>
+#include <memory>
+#include <system_error>
+#include <vector>
+
 #include "bank/dedup.h"
 #include "bank/question_line.h"
 #include "cli/cli_io.h"
@@ -23,26 +28,35 @@ constexpr std::string_view kNoHits = "  (\xCE\xDE\xBD\xE1\xB9\xFB)";
 TextArray ReadLines(const std::string& path) {
     TextArray lines;
     TextReader reader(path);
+    // Room for the whole file at once: growing by doubling would hold the
+    // lines twice while they move.
+    std::error_code error;
+    if (auto size = std::filesystem::file_size(path, error); !error) lines.reserve(0, size);
     while (auto piece = reader.next()) {
         for (std::string_view line : Split(*piece, "\r\n")) lines.add(line);
     }
     return lines;
 }
 
+// Every --bank file, opened for reading a piece of whole lines at a time,
+// so a large bank is never held as text and lines at once. Throws for the
+// first that cannot be opened, before anything is read or written.
+std::vector<std::unique_ptr<TextReader>> OpenBanks(const Options& options) {
+    std::vector<std::unique_ptr<TextReader>> readers;
+    for (const auto& path : options.banks) readers.push_back(std::make_unique<TextReader>(path));
+    return readers;
+}
+
 // The main bank: the built-in one, or every --bank file's lines appended in
 // order, each through ImportBankLine and NormalizeQuestion as a load does.
-// Files are taken a piece at a time, so a large bank is never held twice.
 SearchList LoadBank(const Options& options) {
     SearchList bank;
     if (options.banks.empty()) {
         bank.assign(BuiltInBankLines());
         return bank;
     }
-    for (const auto& path : options.banks) {
-        TextReader reader(path);
-        while (auto piece = reader.next()) {
-            for (std::string_view line : ImportBankText(*piece)) bank.add(line);
-        }
+    for (auto& reader : OpenBanks(options)) {
+        while (auto piece = reader->next()) bank.addBankText(*piece);
     }
     return bank;
 }
@@ -63,14 +77,38 @@ std::string InputOperand(const Options& options) {
 int Search(const Options& options) {
     std::string text = NormalizeQuestion(ArgumentText(options.operands[0], options.gbk, "TEXT"));
     SearchList custom = LoadCustomBank(options);
-    SearchList bank = LoadBank(options);
-    TextArray hits = HitList(custom, bank, text);
+    auto readers = OpenBanks(options);
     LineWriter out(options.gbk);
-    for (std::string_view hit : hits) {
-        out.line(options.answers ? ExtractBetween(hit, kOpenMarker, kCloseMarker) : std::string(hit));
+    bool listed = false;
+    auto list = [&](const SearchList& custom, const SearchList& bank) {
+        TextArray hits = HitList(custom, bank, text);
+        for (std::string_view hit : hits) {
+            if (options.answers) {
+                out.line(ExtractBetween(hit, kOpenMarker, kCloseMarker));
+            } else {
+                out.line(hit);
+            }
+        }
+        listed = listed || !hits.empty();
+    };
+    if (options.banks.empty()) {
+        list(custom, LoadBank(options));
+    } else {
+        // The hits of the bank's pieces, one after the other, are the hits
+        // of the whole bank, so only one piece is held at a time; the custom
+        // hits come first.
+        SearchList none, part;
+        list(custom, none);
+        for (auto& reader : readers) {
+            while (auto piece = reader->next()) {
+                part.truncate(0);
+                part.addBankText(*piece);
+                list(none, part);
+            }
+        }
     }
     out.finish();
-    return hits.empty() ? 1 : 0;
+    return listed ? 0 : 1;
 }
 
 int Check(const Options& options) {
@@ -100,13 +138,11 @@ int Convert(const Options& options) {
 }
 
 int Dedup(const Options& options) {
-    TextArray lines = ReadLines(InputOperand(options));
-    std::optional<std::string> result = DedupLines(lines);
+    std::optional<std::string> result = DedupLines(ReadLines(InputOperand(options)));
     if (!result) {
         throw CliError("cannot remove duplicates: the temporary table files in " + GbkToUtf8(TempDirectory()) +
                        " could not be written or read back");
     }
-    lines.clear();
     LineWriter out(true);
     out.bytes(*result);
     out.finish();

@@ -1,9 +1,12 @@
 #include "search/search_list.h"
 
 #include <algorithm>
+#include <array>
 #include <exception>
+#include <system_error>
 #include <thread>
 
+#include "bank/question_line.h"
 #include "search/pinyin.h"
 #include "text/gbk_text.h"
 
@@ -57,22 +60,30 @@ std::vector<std::size_t> Matches(const TextArray& a, std::string_view s, std::si
 }
 
 // Runs `beside` on a second thread while `here` runs on this one, or both in
-// turn on this one; an exception from either is passed on once both are done.
+// turn on this one (also when no thread is to be had); an exception from
+// either is passed on once both are done.
 template <typename Beside, typename Here>
 void RunTogether(bool parallel, Beside&& beside, Here&& here) {
+    std::exception_ptr besideError;
+    std::thread thread;
+    if (parallel) {
+        try {
+            thread = std::thread([&] {
+                try {
+                    beside();
+                } catch (...) {
+                    besideError = std::current_exception();
+                }
+            });
+        } catch (const std::system_error&) {
+            parallel = false;
+        }
+    }
     if (!parallel) {
         beside();
         here();
         return;
     }
-    std::exception_ptr besideError;
-    std::thread thread([&] {
-        try {
-            beside();
-        } catch (...) {
-            besideError = std::current_exception();
-        }
-    });
     try {
         here();
     } catch (...) {
@@ -83,6 +94,152 @@ void RunTogether(bool parallel, Beside&& beside, Here&& here) {
     if (besideError) std::rethrow_exception(besideError);
 }
 
+// Adds the folded form of a line that is added as line `index` to `folded`,
+// when it differs from the line.
+void AddFoldedIfDifferent(TextArray& folded, std::vector<std::size_t>& foldedLines, std::size_t index,
+                          std::string_view line) {
+    folded.addWritten([line](std::string& out) { AppendFoldedForSearch(out, line); });
+    if (folded[folded.size() - 1] == line) {
+        folded.truncate(folded.size() - 1);
+    } else {
+        foldedLines.push_back(index);
+    }
+}
+
+// What a two-byte character of a bank line becomes when the line is loaded:
+// 0 (kept, no key letter), its key letter in lower case (kept), kDrop
+// (removed), or kDrop | the ASCII byte that replaces it. Made from
+// NormalizeQuestion and PinyinInitials themselves, so the load agrees with them.
+constexpr unsigned char kDrop = 0x80;
+
+const std::array<unsigned char, 65536>& LoadTable() {
+    static const auto* table = [] {
+        auto* t = new std::array<unsigned char, 65536>{};
+        for (int lead = 0xA1; lead <= 0xF7; ++lead) {
+            // Only the symbol rows A1 and A3 change, and only B0..F7 have readings.
+            if (lead == 0xA2 || (lead > 0xA3 && lead < 0xB0)) continue;
+            for (int trail = 0; trail <= 0xFF; ++trail) {
+                const char bytes[2] = {static_cast<char>(lead), static_cast<char>(trail)};
+                std::string_view character(bytes, 2);
+                std::string normalized = NormalizeQuestion(character);
+                std::string key = PinyinInitials(character);
+                unsigned char& entry = (*t)[static_cast<std::size_t>(lead << 8 | trail)];
+                if (normalized.size() < 2) {
+                    entry = normalized.empty() ? kDrop : static_cast<unsigned char>(kDrop | normalized[0]);
+                } else if (!key.empty()) {
+                    entry = static_cast<unsigned char>(key[0] - 'A' + 'a');
+                }
+            }
+        }
+        return t;
+    }();
+    return *table;
+}
+
+bool IsUpperAscii(unsigned char c) { return c >= 'A' && c <= 'Z'; }
+
+// Where the lines loaded from a part of a bank text go.
+struct LoadTarget {
+    TextArray& lines;
+    TextArray& keys;
+    TextArray& folded;
+    std::vector<std::size_t>& foldedLines;  // numbers of lines in `lines`
+};
+
+// One line of a bank text walked by WalkLine: where it stopped, and what it held.
+struct WalkedLine {
+    std::size_t end;  // the CR LF that ends the line, or the end of the text
+    bool ended;       // a CR LF ends it
+    bool upper;       // the normalised line holds an upper-case letter
+    bool equals;      // ... and an equals sign
+};
+
+// Normalises the line starting at byte `from` into `line` (the common case of
+// ImportBankLine: no quoted form) and appends its key letters to `key`, in
+// one walk by characters that stops at the CR LF ending the line.
+WalkedLine WalkLine(std::string_view text, std::size_t from, std::string& line, std::string& key) {
+    const auto& table = LoadTable();
+    const auto* p = reinterpret_cast<const unsigned char*>(text.data());
+    const std::size_t n = text.size();
+    std::size_t i = from, run = from;  // bytes [run, i) are copied as they are
+    char letters[256];                 // key letters go to the key in runs
+    std::size_t count = 0;
+    bool upper = false, equals = false, ended = false;
+    while (i < n) {
+        const unsigned char c = p[i];
+        unsigned char by = 0;  // what replaces the character, 0 for nothing
+        std::size_t width = 1;
+        if (c >= 0x80) {
+            if (i + 1 < n) {  // else a cut character, dropped
+                const unsigned char e = table[static_cast<std::size_t>(c << 8 | p[i + 1])];
+                if (e < kDrop) {
+                    letters[count] = static_cast<char>(e);
+                    count += e != 0;
+                    if (count == sizeof letters) {
+                        key.append(letters, count);
+                        count = 0;
+                    }
+                    i += 2;
+                    continue;
+                }
+                by = e & 0x7F;
+                width = 2;
+            }
+        } else if (c == '\r' && i + 1 < n && p[i + 1] == '\n') {
+            ended = true;
+            break;
+        } else if (c >= 'a' && c <= 'z') {
+            by = static_cast<unsigned char>(c - 0x20);
+        } else if (c != ' ') {
+            upper = upper || IsUpperAscii(c);
+            equals = equals || c == '=';
+            ++i;
+            continue;
+        }
+        line.append(text.data() + run, i - run);
+        if (by) {
+            line.push_back(static_cast<char>(by));
+            upper = upper || IsUpperAscii(by);
+            equals = equals || by == '=';
+        }
+        i += width;
+        run = i;
+    }
+    line.append(text.data() + run, i - run);
+    key.append(letters, count);
+    return {i, ended, upper, equals};
+}
+
+// Loads the lines of a part of a bank text. A part that was followed by a CR
+// LF in the whole text (`terminated`) ends with a line even when that line
+// is empty; otherwise, as Split does, a final CR LF gives no extra line. A
+// line that turns out to be in the quoted form is made again the plain way;
+// a line with an upper-case letter, the only thing that can make its folded
+// form differ, gets one.
+void LoadLines(std::string_view text, bool terminated, LoadTarget out) {
+    for (std::size_t i = 0;;) {
+        if (i == text.size() && !terminated) break;
+        const std::size_t lineStart = i;
+        WalkedLine walked{};
+        out.keys.addWritten([&](std::string& key) {
+            out.lines.addWritten([&](std::string& line) { walked = WalkLine(text, lineStart, line, key); });
+        });
+        i = walked.end;
+        const std::size_t index = out.lines.size() - 1;
+        if (walked.equals && FindAtBoundary(out.lines[index], "\"=\"") != std::string_view::npos) {
+            std::string converted = NormalizeQuestion(ImportBankLine(text.substr(lineStart, i - lineStart)));
+            std::string key;
+            AppendPinyinInitials(key, converted, true);
+            out.lines.replaceAt(index, converted);
+            out.keys.replaceAt(index, key);
+            walked.upper = true;  // the general check below decides
+        }
+        if (walked.upper) AddFoldedIfDifferent(out.folded, out.foldedLines, index, out.lines[index]);
+        if (!walked.ended) break;
+        i += 2;
+    }
+}
+
 }  // namespace
 
 std::string FoldForSearch(std::string_view text) {
@@ -91,19 +248,24 @@ std::string FoldForSearch(std::string_view text) {
     return folded;
 }
 
+std::string_view SearchList::folded(std::size_t i) const {
+    auto it = std::lower_bound(foldedLines_.begin(), foldedLines_.end(), i);
+    if (it == foldedLines_.end() || *it != i) return lines_[i];
+    return folded_[static_cast<std::size_t>(it - foldedLines_.begin())];
+}
+
 void SearchList::add(std::string_view line) {
     lines_.add(line);
-    folded_.addWritten([line](std::string& out) { AppendFoldedForSearch(out, line); });
     keys_.addWritten([line](std::string& out) { AppendPinyinInitials(out, line, true); });
+    AddFoldedIfDifferent(folded_, foldedLines_, size() - 1, line);
 }
 
 void SearchList::addAll(const TextArray& lines) {
     std::size_t before = size();
     try {
         lines_.addAll(lines);
-        folded_.reserve(folded_.size() + lines.size(), folded_.bytes().size() + lines.bytes().size());
         keys_.reserve(keys_.size() + lines.size(), keys_.bytes().size() + lines.bytes().size() / 3);
-        // A large bank is folded and keyed on two threads at once; the two
+        // A large bank is folded and keyed on two threads at once; the
         // buffers are separate, so the threads share nothing but the lines.
         RunTogether(
             lines.size() >= 65536,
@@ -113,31 +275,87 @@ void SearchList::addAll(const TextArray& lines) {
                 }
             },
             [&] {
-                for (std::string_view line : lines) {
-                    folded_.addWritten([line](std::string& out) { AppendFoldedForSearch(out, line); });
-                }
+                for (std::size_t i = 0; i < lines.size(); ++i) AddFoldedIfDifferent(folded_, foldedLines_, before + i, lines[i]);
             });
     } catch (...) {
         // Out of memory part way: the list stays as it was, forms included.
-        lines_.truncate(before);
-        folded_.truncate(before);
-        keys_.truncate(before);
+        truncate(before);
         throw;
+    }
+}
+
+void SearchList::addBankText(std::string_view text, std::size_t parallelFrom) {
+    const std::size_t before = size();
+    try {
+        lines_.reserve(before, lines_.bytes().size() + text.size());  // a load never makes a line longer
+        keys_.reserve(before, keys_.bytes().size() + text.size() / 2);
+        const std::size_t split = text.size() >= parallelFrom
+                                      ? FindAtBoundary(text, "\r\n", CharBoundaryBefore(text, text.size() / 2))
+                                      : std::string_view::npos;
+        if (split == std::string_view::npos) {
+            LoadLines(text, false, {lines_, keys_, folded_, foldedLines_});
+            return;
+        }
+        // Two halves at once, split at a line end; the second half's lines
+        // are loaded apart and then added behind the first half's, the lines
+        // and the keys at once.
+        std::string_view second = text.substr(split + 2);
+        TextArray lines, keys, folded;
+        std::vector<std::size_t> foldedLines;
+        lines.reserve(0, second.size());
+        keys.reserve(0, second.size() / 2);
+        RunTogether(
+            true, [&] { LoadLines(second, false, {lines, keys, folded, foldedLines}); },
+            [&] { LoadLines(text.substr(0, split), true, {lines_, keys_, folded_, foldedLines_}); });
+        const std::size_t base = size();
+        RunTogether(
+            true, [&] { lines_.addAll(lines); },
+            [&] {
+                keys_.addAll(keys);
+                folded_.addAll(folded);
+                for (std::size_t line : foldedLines) foldedLines_.push_back(base + line);
+            });
+    } catch (...) {
+        truncate(before);
+        throw;
+    }
+}
+
+void SearchList::setFolded(std::size_t i, std::string_view line) {
+    std::string folded = FoldForSearch(line);
+    auto it = std::lower_bound(foldedLines_.begin(), foldedLines_.end(), i);
+    auto k = static_cast<std::size_t>(it - foldedLines_.begin());
+    bool kept = it != foldedLines_.end() && *it == i;
+    if (folded == line) {
+        if (kept) {
+            folded_.removeAt(k);
+            foldedLines_.erase(it);
+        }
+    } else if (kept) {
+        folded_.replaceAt(k, folded);
+    } else {
+        folded_.insertAt(k, folded);
+        foldedLines_.insert(it, i);
     }
 }
 
 void SearchList::removeAt(std::size_t i) {
     lines_.removeAt(i);
-    folded_.removeAt(i);
     keys_.removeAt(i);
+    auto it = std::lower_bound(foldedLines_.begin(), foldedLines_.end(), i);
+    if (it != foldedLines_.end() && *it == i) {
+        folded_.removeAt(static_cast<std::size_t>(it - foldedLines_.begin()));
+        it = foldedLines_.erase(it);
+    }
+    for (; it != foldedLines_.end(); ++it) --*it;
 }
 
 void SearchList::replaceAt(std::size_t i, std::string_view line) {
     lines_.replaceAt(i, line);
-    folded_.replaceAt(i, FoldForSearch(line));
     std::string key;
     AppendPinyinInitials(key, line, true);
     keys_.replaceAt(i, key);
+    setFolded(i, line);
 }
 
 void SearchList::assign(const TextArray& lines) {
@@ -147,8 +365,41 @@ void SearchList::assign(const TextArray& lines) {
 
 void SearchList::clear() {
     lines_.clear();
-    folded_.clear();
     keys_.clear();
+    folded_.clear();
+    foldedLines_.clear();
+    foldedLines_.shrink_to_fit();
+}
+
+void SearchList::truncate(std::size_t n) {
+    lines_.truncate(n);
+    keys_.truncate(n);
+    auto k = static_cast<std::size_t>(std::lower_bound(foldedLines_.begin(), foldedLines_.end(), n) - foldedLines_.begin());
+    folded_.truncate(k);
+    foldedLines_.resize(k);
+}
+
+std::vector<std::size_t> SearchList::textMatches(std::string_view s, std::size_t first, std::size_t end) const {
+    // Lines that are their own folded form are searched in the lines
+    // themselves, the others in their folded forms; the two sets of line
+    // numbers are merged in order.
+    auto from = std::lower_bound(foldedLines_.begin(), foldedLines_.end(), first);
+    auto to = std::lower_bound(from, foldedLines_.end(), end);
+    std::vector<std::size_t> plain = Matches(lines_, s, first, end);
+    std::vector<std::size_t> byFold = Matches(folded_, s, static_cast<std::size_t>(from - foldedLines_.begin()),
+                                              static_cast<std::size_t>(to - foldedLines_.begin()));
+    std::vector<std::size_t> hits;
+    hits.reserve(plain.size() + byFold.size());
+    auto f = byFold.begin();
+    auto kept = from;  // the next line with a folded form
+    for (std::size_t line : plain) {
+        while (kept != to && *kept < line) ++kept;
+        if (kept != to && *kept == line) continue;  // compared by its folded form
+        for (; f != byFold.end() && foldedLines_[*f] < line; ++f) hits.push_back(foldedLines_[*f]);
+        hits.push_back(line);
+    }
+    for (; f != byFold.end(); ++f) hits.push_back(foldedLines_[*f]);
+    return hits;
 }
 
 void SearchList::addHits(TextArray& hits, std::string_view s, std::string_view tag, std::size_t first,
@@ -156,7 +407,7 @@ void SearchList::addHits(TextArray& hits, std::string_view s, std::string_view t
     // Keys hold only the letters a to z: a text with any other byte cannot match one.
     bool letters = std::all_of(s.begin(), s.end(), [](char c) { return c >= 'a' && c <= 'z'; });
     std::vector<std::size_t> byKey = letters ? Matches(keys_, s, first, end) : std::vector<std::size_t>{};
-    std::vector<std::size_t> byText = Matches(folded_, s, first, end);
+    std::vector<std::size_t> byText = textMatches(s, first, end);
     std::size_t bytes = 0;
     for (std::size_t i : byKey) bytes += tag.size() + lines_[i].size();
     for (std::size_t i : byText) bytes += tag.size() + lines_[i].size();

@@ -3,8 +3,10 @@
 // A search compares the lowered, half-width form of every line and of its
 // pinyin key with the lowered search text. SearchList keeps both forms beside
 // the lines and updates them with every change, so a search over a million
-// lines is one pass over two buffers and gives exactly the result of
-// computing every form afresh.
+// lines is one pass over a few buffers and gives exactly the result of
+// computing every form afresh. Most lines of a bank are their own folded form
+// (no letters, nothing full-width), so a folded form is kept only for the
+// lines it differs from.
 #pragma once
 
 #include <string_view>
@@ -23,12 +25,24 @@ public:
     std::size_t size() const { return lines_.size(); }
     std::string_view operator[](std::size_t i) const { return lines_[i]; }
 
+    // The pinyin key of line i, in lower case.
+    std::string_view key(std::size_t i) const { return keys_[i]; }
+    // The folded form of line i: FoldForSearch(line).
+    std::string_view folded(std::size_t i) const;
+
     void add(std::string_view line);
     void addAll(const TextArray& lines);
+    // Adds the lines a load into the main bank stores from a bank text: each
+    // line of Split(text, "\r\n") through ImportBankLine and then
+    // NormalizeQuestion. Lines, keys and folded forms are made in one pass per
+    // line, and a text of at least parallelFrom bytes in two halves at once.
+    void addBankText(std::string_view text, std::size_t parallelFrom = kParallelLoadBytes);
     void removeAt(std::size_t i);
     void replaceAt(std::size_t i, std::string_view line);
     void assign(const TextArray& lines);
     void clear();
+    // Keeps the first n lines, and the memory of the others for lines to come.
+    void truncate(std::size_t n);
 
     // Appends to hits, in line order, every line of [first, end) once if its
     // lowered pinyin key contains s and once more if its folded form
@@ -37,8 +51,19 @@ public:
     void addHits(TextArray& hits, std::string_view s, std::string_view tag, std::size_t first,
                  std::size_t end) const;
 
+    static constexpr std::size_t kParallelLoadBytes = 1 << 18;
+
 private:
-    TextArray lines_, folded_, keys_;
+    // Line numbers [first, end) whose folded form contains s at a character boundary.
+    std::vector<std::size_t> textMatches(std::string_view s, std::size_t first, std::size_t end) const;
+    // Keeps the folded form of line i, which has just changed, when it differs from the line.
+    void setFolded(std::size_t i, std::string_view line);
+
+    TextArray lines_, keys_;
+    // The folded forms that differ from their lines, in line order, and the
+    // numbers of those lines.
+    TextArray folded_;
+    std::vector<std::size_t> foldedLines_;
 };
 
 // The folded form a search compares: ToLower(ToHalfWidth(text)).

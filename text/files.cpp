@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <atomic>
 #include <chrono>
+#include <cstdint>
 #include <cstdio>
 #include <cstring>
 #include <fstream>
@@ -47,6 +48,27 @@ std::shared_ptr<OpenHandle> Lookup(int id) {
     return it == handles.end() ? nullptr : it->second;
 }
 
+// Whether any byte is 0x00 or 0x1A, the bytes a text stops at: one pass
+// sixteen bytes at a time, where looking for each apart would take two.
+bool HasStopByte(std::string_view bytes) {
+    using Bytes16 = unsigned char __attribute__((vector_size(16)));
+    Bytes16 nul{}, sub;
+    for (int k = 0; k < 16; ++k) sub[k] = 0x1A;
+    std::size_t i = 0;
+    for (; i + 16 <= bytes.size(); i += 16) {
+        Bytes16 v;
+        std::memcpy(&v, bytes.data() + i, 16);
+        auto stop = (v == nul) | (v == sub);
+        std::uint64_t half[2];
+        std::memcpy(half, &stop, 16);
+        if ((half[0] | half[1]) != 0) return true;
+    }
+    for (; i < bytes.size(); ++i) {
+        if (bytes[i] == '\0' || bytes[i] == '\x1A') return true;
+    }
+    return false;
+}
+
 // The text of a disk file from the current position, read a piece at a time
 // and scanned as it comes, so reading stops at the first stop byte: a large
 // file that is not text costs one piece, not its whole size in memory.
@@ -70,7 +92,7 @@ std::pair<std::string, std::size_t> ReadDiskText(std::FILE* file, std::size_t po
         bytes.append(piece.data(), std::fread(piece.data(), 1, kPiece, file));
         bool atEnd = bytes.size() == had;
         std::string_view fresh = std::string_view(bytes).substr(scan);
-        if (!atEnd && fresh.find('\0') == std::string_view::npos && fresh.find('\x1A') == std::string_view::npos) {
+        if (!atEnd && !HasStopByte(fresh)) {
             // No stop byte in the piece: skip to its last character boundary.
             // The place after a byte below 0x80 is a boundary, and from there
             // high bytes pair up, so an odd run at the end leaves a lead byte
@@ -106,10 +128,7 @@ std::pair<std::string, std::size_t> ReadDiskText(std::FILE* file, std::size_t po
 // Length of the text before the first 0x00 or 0x1A that starts a character,
 // and where the position stops (the stopping byte is not consumed).
 std::pair<std::size_t, std::size_t> TextExtent(std::string_view bytes) {
-    if (std::memchr(bytes.data(), 0x00, bytes.size()) == nullptr &&
-        std::memchr(bytes.data(), 0x1A, bytes.size()) == nullptr) {
-        return {bytes.size(), bytes.size()};
-    }
+    if (!HasStopByte(bytes)) return {bytes.size(), bytes.size()};
     for (std::size_t i = 0; i < bytes.size(); i += CharWidth(bytes, i)) {
         if (bytes[i] == '\0' || bytes[i] == '\x1A') return {i, i};
         if (IsLeadByte(bytes[i]) && i + 1 < bytes.size() && bytes[i + 1] == '\0') return {i, i + 1};

@@ -104,6 +104,16 @@ std::size_t FindAtBoundary(std::string_view t, std::string_view s, std::size_t f
     }
 }
 
+std::size_t CharBoundaryBefore(std::string_view t, std::size_t from) {
+    // The position after a byte below 0x80 is a boundary (that byte ends a
+    // character either way), and from there every byte of 0x80 or above
+    // starts a pair.
+    from = std::min(from, t.size());
+    std::size_t boundary = from;
+    while (boundary > 0 && IsLeadByte(t[boundary - 1])) --boundary;
+    return boundary + (from - boundary) / 2 * 2;
+}
+
 int FindText(std::string_view t, std::string_view s) {
     if (s.empty()) return t.empty() ? -1 : 1;
     std::size_t at = FindAtBoundary(t, s);

@@ -32,6 +32,11 @@ int FindText(std::string_view t, std::string_view s);
 // The first occurrence of s in t at or after from, at any byte (npos when
 // absent): the raw search under FindAtBoundary, fast on long buffers.
 std::size_t FindBytes(std::string_view t, std::string_view s, std::size_t from = 0);
+// Where the character holding byte `from` of t starts (from itself when one
+// starts there), t starting at a character boundary and read as going on past
+// `from`: found by looking back over the run of lead bytes before it rather
+// than by walking from the start, so it is cheap anywhere in a long text.
+std::size_t CharBoundaryBefore(std::string_view t, std::size_t from);
 // Byte offset form of FindText used by hot loops: npos when absent, s non-empty.
 std::size_t FindAtBoundary(std::string_view t, std::string_view s, std::size_t from = 0);
 

@@ -33,22 +33,24 @@ const std::array<std::uint16_t, 0x10000>& EncodeTable() {
     return *table;
 }
 
-void AppendUtf8(std::string& out, char32_t c) {
+// Writes c as UTF-8 at p and returns the end of what it wrote (1 to 4 bytes).
+char* PutUtf8(char* p, char32_t c) {
     if (c < 0x80) {
-        out.push_back(static_cast<char>(c));
+        *p++ = static_cast<char>(c);
     } else if (c < 0x800) {
-        out.push_back(static_cast<char>(0xC0 | (c >> 6)));
-        out.push_back(static_cast<char>(0x80 | (c & 0x3F)));
+        *p++ = static_cast<char>(0xC0 | (c >> 6));
+        *p++ = static_cast<char>(0x80 | (c & 0x3F));
     } else if (c < 0x10000) {
-        out.push_back(static_cast<char>(0xE0 | (c >> 12)));
-        out.push_back(static_cast<char>(0x80 | ((c >> 6) & 0x3F)));
-        out.push_back(static_cast<char>(0x80 | (c & 0x3F)));
+        *p++ = static_cast<char>(0xE0 | (c >> 12));
+        *p++ = static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+        *p++ = static_cast<char>(0x80 | (c & 0x3F));
     } else {
-        out.push_back(static_cast<char>(0xF0 | (c >> 18)));
-        out.push_back(static_cast<char>(0x80 | ((c >> 12) & 0x3F)));
-        out.push_back(static_cast<char>(0x80 | ((c >> 6) & 0x3F)));
-        out.push_back(static_cast<char>(0x80 | (c & 0x3F)));
+        *p++ = static_cast<char>(0xF0 | (c >> 18));
+        *p++ = static_cast<char>(0x80 | ((c >> 12) & 0x3F));
+        *p++ = static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+        *p++ = static_cast<char>(0x80 | (c & 0x3F));
     }
+    return p;
 }
 
 constexpr char32_t kBroken = 0xFFFFFFFF;
@@ -106,9 +108,18 @@ void DecodeGbk(std::string_view gbk, Emit&& emit) {
 
 std::string GbkToUtf8(std::string_view gbk) {
     std::string out;
-    out.reserve(gbk.size() * 3 / 2);
-    DecodeGbk(gbk, [&out](char16_t c) { AppendUtf8(out, c); });
+    AppendGbkAsUtf8(out, gbk);
     return out;
+}
+
+void AppendGbkAsUtf8(std::string& out, std::string_view gbk) {
+    // Written straight into room for the longest result: a byte becomes at
+    // most three (a broken lead byte becomes U+FFFD).
+    const std::size_t start = out.size();
+    out.resize(start + gbk.size() * 3);
+    char* p = out.data() + start;
+    DecodeGbk(gbk, [&p](char16_t c) { p = PutUtf8(p, c); });
+    out.resize(static_cast<std::size_t>(p - out.data()));
 }
 
 std::u16string GbkToUtf16(std::string_view gbk) {

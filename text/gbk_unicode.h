@@ -10,6 +10,8 @@ namespace wy {
 
 // Bytes that are not valid GBK become U+FFFD; this is for display only.
 std::string GbkToUtf8(std::string_view gbk);
+// Appends GbkToUtf8(gbk) to out, for writers that gather many texts.
+void AppendGbkAsUtf8(std::string& out, std::string_view gbk);
 
 struct Utf8ToGbkResult {
     std::string text;              // the GBK bytes, valid when ok

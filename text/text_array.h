@@ -3,11 +3,20 @@
 // Banks can hold millions of lines; keeping them in one contiguous buffer with
 // an offset table costs a fraction of the memory of one heap string per line
 // and lets scans run over memory that is laid out in order.
+//
+// Copies share the buffer until one of them changes (copy on write), and
+// slice() gives a run of lines that shares it too, so the list a window shows
+// and the bank it was loaded into hold the same bytes once. Offsets are 32-bit:
+// one array holds at most kMaxBytes bytes, and a change that would go beyond
+// throws std::bad_alloc (too large to hold) and leaves the array as it was.
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <initializer_list>
 #include <iterator>
+#include <memory>
+#include <new>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -16,18 +25,23 @@ namespace wy {
 
 class TextArray {
 public:
-    TextArray() = default;
+    static constexpr std::size_t kMaxBytes = UINT32_MAX;
+
+    TextArray();
     TextArray(std::initializer_list<std::string_view> lines);
 
-    std::size_t size() const { return starts_.size() - 1; }
+    std::size_t size() const { return count_; }
     bool empty() const { return size() == 0; }
     std::string_view operator[](std::size_t i) const {
-        return {bytes_.data() + starts_[i], starts_[i + 1] - starts_[i]};
+        const Offset* starts = storage_->starts.data() + first_;
+        return {storage_->bytes.data() + starts[i], starts[i + 1] - starts[i]};
     }
     // Offset of line i within bytes(); start(size()) is the total length.
-    std::size_t start(std::size_t i) const { return starts_[i]; }
+    std::size_t start(std::size_t i) const { return storage_->starts[first_ + i] - base_; }
     // Every line joined without separators.
-    const std::string& bytes() const { return bytes_; }
+    std::string_view bytes() const { return std::string_view(storage_->bytes).substr(base_, start(count_)); }
+    // Lines [first, first + n), sharing this array's buffer.
+    TextArray slice(std::size_t first, std::size_t n) const;
 
     void add(std::string_view line);
     // Adds one line made of two parts, without building it first.
@@ -36,22 +50,29 @@ public:
     // can be built in place without a temporary string.
     template <typename Write>
     void addWritten(Write&& write) {
-        write(bytes_);
-        starts_.push_back(bytes_.size());
+        Storage& own = owned();
+        write(own.bytes);
+        if (own.bytes.size() > kMaxBytes) {
+            own.bytes.resize(own.starts.back());
+            throw std::bad_alloc();
+        }
+        own.starts.push_back(static_cast<Offset>(own.bytes.size()));
+        ++count_;
     }
     void addAll(const TextArray& other);
     void removeAt(std::size_t i);
+    // Puts a line before line i (i == size() adds it at the end).
+    void insertAt(std::size_t i, std::string_view line);
     void replaceAt(std::size_t i, std::string_view line);
     void clear();
     // Keeps the first n lines.
     void truncate(std::size_t n);
+    // Room for this many lines and bytes in all.
     void reserve(std::size_t lines, std::size_t bytes);
 
     std::vector<std::string> toVector() const;
 
-    friend bool operator==(const TextArray& a, const TextArray& b) {
-        return a.bytes_ == b.bytes_ && a.starts_ == b.starts_;
-    }
+    friend bool operator==(const TextArray& a, const TextArray& b);
 
     class const_iterator {
     public:
@@ -74,8 +95,24 @@ public:
     const_iterator end() const { return {this, size()}; }
 
 private:
-    std::string bytes_;
-    std::vector<std::size_t> starts_{0};
+    using Offset = std::uint32_t;
+    struct Storage {
+        std::string bytes;
+        std::vector<Offset> starts{0};
+    };
+    // Throws when the array would grow to more than kMaxBytes bytes.
+    static void CheckSize(std::size_t bytes);
+    // The buffer, made this array's own first when it is shared or holds
+    // more than this array's lines.
+    Storage& owned() {
+        if (storage_.use_count() == 1 && first_ == 0 && count_ + 1 == storage_->starts.size()) return *storage_;
+        return makeOwn();
+    }
+    Storage& makeOwn();
+
+    std::shared_ptr<Storage> storage_;
+    // This array is lines [first_, first_ + count_) of *storage_, starting at byte base_.
+    std::size_t first_ = 0, count_ = 0, base_ = 0;
 };
 
 }  // namespace wy

@@ -9,9 +9,16 @@ full-width punctuation and lower-case letters still to be normalised, a few
 lines over 1,000 bytes, and about one line in ten a repeat of an earlier one.
 The output depends only on the arguments: the same seed gives the same file.
 
-    tools/make_synthetic_bank.py OUT [--lines 1000000] [--seed 1]
+With --shape poem every line instead asks for the next line of a poem,
+«"…"的下一句是?【…】»: the quoted verses and the answer made of five- or
+seven-character verses joined by commas, in normal form (nothing left to
+normalise), the characters drawn with the frequencies they have in the
+built-in main bank, so searches hit about as often as in real text.
+
+    tools/make_synthetic_bank.py OUT [--shape mixed|poem] [--lines 1000000] [--seed 1]
 """
 import argparse
+import collections
 import pathlib
 import random
 
@@ -52,14 +59,34 @@ def load_bank():
     return lines, questions, answers
 
 
+def poem_lines(count, rng):
+    """Short poem questions, drawn from the main bank's Chinese characters."""
+    text = (ROOT / "data" / "main_bank.txt").read_bytes().decode("gbk")
+    counts = collections.Counter(c for c in text if "\u4e00" <= c <= "\u9fff")
+    chars = [c for c in counts if 0xB0 <= c.encode("gbk")[0] <= 0xF7]  # GB2312, so keyed
+    weights = [counts[c] for c in chars]
+
+    def verses(n, length):
+        drawn = rng.choices(chars, weights, k=n * length)
+        return ",".join("".join(drawn[i:i + length]) for i in range(0, len(drawn), length))
+
+    for _ in range(count):
+        length = rng.choice((5, 7))
+        yield f"\"{verses(rng.choice((2, 3)), length)}\"的下一句是?【{verses(rng.choice((2, 3)), length)}】"
+
+
 def main():
     parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
     parser.add_argument("out")
+    parser.add_argument("--shape", choices=("mixed", "poem"), default="mixed")
     parser.add_argument("--lines", type=int, default=1_000_000)
     parser.add_argument("--seed", type=int, default=1)
     args = parser.parse_args()
 
     rng = random.Random(args.seed)
+    if args.shape == "poem":
+        write(args.out, list(poem_lines(args.lines, rng)))
+        return
     bank, questions, answers = load_bank()
     chars = sorted({ch for line in bank for ch in line if "\u4e00" <= ch <= "\u9fff"})
     words = sorted({q[i:i + n] for q in questions for n in (2, 3, 4) for i in range(0, len(q) - n, 3)
@@ -109,9 +136,13 @@ def main():
             out.append(out[rng.randrange(len(out))])
         else:
             out.append(fresh_line())
-    data = "".join(line + "\r\n" for line in out).encode("gbk")
-    pathlib.Path(args.out).write_bytes(data)
-    print(f"{args.out}: {len(out)} lines, {len(data)} bytes")
+    write(args.out, out)
+
+
+def write(path, lines):
+    data = "".join(line + "\r\n" for line in lines).encode("gbk")
+    pathlib.Path(path).write_bytes(data)
+    print(f"{path}: {len(lines)} lines, {len(data)} bytes")
 
 
 if __name__ == "__main__":

@@ -1,5 +1,7 @@
 // The items of the list box: GBK byte strings, decoded only for display, so
 // a line that is not valid GBK keeps its bytes through selection and editing.
+// The items share the buffer of the TextArray they were given (the bank's own
+// lines after a load) until the list itself changes them.
 #pragma once
 
 #include <QAbstractListModel>

@@ -13,6 +13,7 @@
 #include "bank/dedup.h"
 #include "bank/question_line.h"
 #include "data/embedded_data.h"
+#include "search/search_list.h"
 #include "support/gbk.h"
 #include "text/files.h"
 #include "text/gbk_text.h"
@@ -193,10 +194,8 @@ TEST_F(Cli, LargeFilesAreReadAsOneText) {
     std::mt19937 rng(5);
     const char alphabet[] = {'a', 'Q', '\xB0', '\xA3', '\r', '\n', '\r', '\n', ' '};
     std::string text;
-    while (text.size() < (5u << 19)) {
-        text += alphabet[rng() % 9];
-        if (rng() % 100000 == 0) text += std::string(300000, '\xB0');  // lines longer than a piece
-    }
+    while (text.size() < (5u << 19)) text += alphabet[rng() % 9];
+    text.insert(text.size() / 2, std::string(1200000, '\xB0'));  // a line longer than a piece
     std::string stopped = text + "\x1A" + G("之后\r\n");
     for (const std::string& bytes : {text, stopped}) {
         dir.write("big.txt", bytes);
@@ -207,6 +206,19 @@ TEST_F(Cli, LargeFilesAreReadAsOneText) {
         Result dedup = Run({"dedup"}, bytes);
         ASSERT_EQ(dedup.status, 0);
         EXPECT_TRUE(dedup.out == wy::DedupLines(wy::Split(readable, "\r\n")));
+        // A search loads the bank a piece at a time, each in two halves at once.
+        wy::SearchList custom, bank;
+        custom.assign(wy::Split(dir.read("custom.txt"), "\r\n"));
+        bank.assign(wy::ImportBankText(readable));
+        for (const char* searched : {"", "QA", "A ", "\xB0"}) {
+            std::string expected;
+            for (std::string_view hit : wy::HitList(custom, bank, wy::NormalizeQuestion(searched))) {
+                expected.append(hit).append("\n");
+            }
+            Result search =
+                Run({"search", "--gbk", "--custom", Path("custom.txt"), "--bank", Path("big.txt"), searched});
+            EXPECT_TRUE(search.out == expected) << searched;
+        }
     }
 }
 

@@ -10,6 +10,7 @@
 #include "search/best_match.h"
 #include "search/pinyin.h"
 #include "search/search_list.h"
+#include "text/files.h"
 #include "text/gbk_text.h"
 
 using namespace wy;
@@ -139,6 +140,23 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     std::string t = all.substr(0, cut), s = all.substr(cut, 3);
 
     CHECK(FindText(t, s) == RefFind(t, s));
+    // A text ends before its first 0x1A that starts a character (inputs hold no NUL).
+    std::string upToStop;
+    for (const auto& c : CharsOf(t)) {
+        if (c == "\x1A") break;
+        upToStop += c;
+    }
+    CHECK(TextUpToStop(t) == upToStop);
+    // Where the character holding each byte starts, as the walk of the text
+    // going on past it (here by one more byte) finds it.
+    std::string longer = t + 'x';
+    for (std::size_t from = 0, boundary = 0, next = 0; from <= t.size(); ++from) {
+        if (next <= from) {
+            boundary = next;
+            next += CharsOf(std::string_view(longer).substr(next))[0].size();
+        }
+        CHECK(CharBoundaryBefore(t, from) == boundary);
+    }
     CHECK(ReplaceAll(t, s, "#") == RefReplaceAll(t, s, "#"));
     CHECK(ToUpper(t) == RefMap(t, true));
     CHECK(ToLower(t) == RefMap(t, false));
@@ -152,6 +170,26 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     TextArray raw = Split(t, "\r\n");
     CHECK(imported.size() == raw.size());
     for (std::size_t i = 0; i < raw.size(); ++i) CHECK(imported[i] == NormalizeQuestion(ImportBankLine(raw[i])));
+    // The one-pass load, in two halves split near the middle, against the
+    // line-by-line import, and the search over what it loaded against the
+    // plain composition of the steps.
+    SearchList loaded;
+    loaded.addBankText(t, 0);
+    CHECK(loaded.lines() == imported);
+    for (std::size_t i = 0; i < imported.size(); ++i) {
+        CHECK(loaded.key(i) == RefMap(PinyinInitials(imported[i]), false));
+        CHECK(loaded.folded(i) == RefMap(RefHalfWidth(imported[i]), false));
+    }
+    std::string searched = NormalizeQuestion(s);
+    if (!searched.empty()) {
+        std::string folded = RefMap(RefHalfWidth(searched), false);
+        TextArray expected;
+        for (std::string_view line : imported) {
+            if (RefFind(RefMap(PinyinInitials(line), false), folded) != -1) expected.add(line);
+            if (RefFind(RefMap(RefHalfWidth(line), false), folded) != -1) expected.add(line);
+        }
+        CHECK(HitList({}, loaded, searched) == expected);
+    }
     std::string key = PinyinInitials(t);
     for (char c : key) CHECK(c >= 'A' && c <= 'Z');
     CHECK(key.size() <= t.size() / 2);

@@ -128,9 +128,7 @@ protected:
         if (!reader.open(path, field)) return std::nullopt;
         std::vector<std::string> out;
         if (whole) {
-            std::vector<std::string_view> records;
-            if (!reader.readAll(records)) return std::nullopt;
-            out.assign(records.begin(), records.end());
+            if (!reader.readAll([&](std::string_view record) { out.emplace_back(record); })) return std::nullopt;
         } else {
             std::string_view record;
             while (reader.next(record)) out.emplace_back(record);

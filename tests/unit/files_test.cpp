@@ -62,6 +62,14 @@ TEST_F(Files, ReadTextStopsAtNulAndEofBytesThatStartACharacter) {
         EXPECT_EQ(TextUpToStop(c.bytes), c.text);
         CloseFile(h);
     }
+    // Stop bytes are looked for sixteen at a time: anywhere in a longer text.
+    for (char stop : {'\0', '\x1A'}) {
+        for (std::size_t at : {0, 15, 16, 17, 31, 40}) {
+            std::string bytes(41, 'a');
+            bytes[at] = stop;
+            EXPECT_EQ(TextUpToStop(bytes), bytes.substr(0, at)) << at;
+        }
+    }
 }
 
 TEST_F(Files, ReadTextDecidesAtPieceBoundariesAndStopsEarly) {

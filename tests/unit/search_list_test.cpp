@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <random>
+
 #include "bank/question_line.h"
 #include "search/pinyin.h"
 #include "support/gbk.h"
@@ -111,8 +113,10 @@ TEST(SearchList, StaysTrueThroughEveryChange) {
     list.removeAt(1);
     mirror.removeAt(1);
     check("remove");
-    list.replaceAt(0, G("NM四川"));
+    list.replaceAt(0, G("NM四川"));  // gains a folded form of its own
     mirror.replaceAt(0, G("NM四川"));
+    list.replaceAt(3, G("四川"));  // 纳米(NM)…: loses it
+    mirror.replaceAt(3, G("四川"));
     check("replace");
     list.addAll(kCustom);
     mirror.addAll(kCustom);
@@ -120,6 +124,60 @@ TEST(SearchList, StaysTrueThroughEveryChange) {
     list.clear();
     mirror.clear();
     check("clear");
+}
+
+// Loading a bank text in one pass (and in two halves) gives the lists that
+// importing it line by line and adding the lines gives: the same lines, keys
+// and folded forms.
+void ExpectLoadedAsImported(std::string_view text, std::size_t parallelFrom) {
+    SearchList loaded, expected;
+    loaded.add(G("已有的ABC行"));  // a load adds behind the lines there are
+    expected.add(G("已有的ABC行"));
+    loaded.addBankText(text, parallelFrom);
+    expected.addAll(ImportBankText(text));
+    ASSERT_EQ(Lines(loaded.lines()), Lines(expected.lines())) << ::testing::PrintToString(text);
+    for (std::size_t i = 0; i < expected.size(); ++i) {
+        EXPECT_EQ(loaded.key(i), ToLower(PinyinInitials(expected[i]))) << i << " " << ::testing::PrintToString(text);
+        EXPECT_EQ(loaded.folded(i), FoldForSearch(expected[i])) << i << " " << ::testing::PrintToString(text);
+    }
+}
+
+TEST(SearchList, LoadsABankTextAsImportingItLineByLine) {
+    const std::string lines[] = {
+        G("泸定桥在我国哪个省境内?【四川】"),
+        G("“五角大楼”是 美国哪个机构的代称？【国防部】"),
+        G("\"五角大楼是美国哪个机构的代称?\"=\"国防部\""),
+        G("“长江”＝“ａｂｃ”"),
+        "ab\"=\"cd",
+        G("纳米(nm)作单位,1ＮＭ等于?【10的负9次方】"),
+        G("　 "),
+        "",
+        "\xB0\"=\"\xC1\xA1",  // dropping the first byte shifts the character walk
+        "\x81\r\n",               // CR LF inside a character is no line end
+        "\xCA",                     // takes the CR after it, or is cut at the end
+    };
+    std::string text;
+    for (const auto& line : lines) text += line + "\r\n";
+    for (std::size_t parallelFrom : {std::size_t{0}, SearchList::kParallelLoadBytes}) {
+        ExpectLoadedAsImported(text, parallelFrom);
+        ExpectLoadedAsImported(text.substr(0, text.size() - 2), parallelFrom);
+        ExpectLoadedAsImported("", parallelFrom);
+        ExpectLoadedAsImported("\r\n\r\n", parallelFrom);
+    }
+}
+
+TEST(SearchList, LoadsInTwoHalvesAsInOne) {
+    // Short random texts of the bytes that matter, loaded in two halves: the
+    // split falls everywhere, beside CR LF inside characters, cut characters,
+    // empty lines and quoted lines.
+    std::mt19937 rng(7);
+    const std::string pieces[] = {"\r\n", "\r", "\n", "\xB0\xA1", "\xB0", "\xA3\xC1", "a", "Z", " ", "\"=\"", "\xA1\xA1", "="};
+    for (int round = 0; round < 3000; ++round) {
+        std::string text;
+        for (int n = static_cast<int>(rng() % 24); n > 0; --n) text += pieces[rng() % std::size(pieces)];
+        ExpectLoadedAsImported(text, 0);
+        if (HasFailure()) return;
+    }
 }
 
 }  // namespace
