@@ -211,6 +211,9 @@ TEST_F(Cli, LargeFilesAreReadAsOneText) {
         custom.assign(wy::Split(dir.read("custom.txt"), "\r\n"));
         bank.assign(wy::ImportBankText(readable));
         for (const char* searched : {"", "QA", "A ", "\xB0"}) {
+            // A wrapper that starts the program (wine) passes the command
+            // line through Unicode, so a lone GBK byte cannot reach it.
+            if (Program().size() > 1 && static_cast<unsigned char>(*searched) >= 0x80) continue;
             std::string expected;
             for (std::string_view hit : wy::HitList(custom, bank, wy::NormalizeQuestion(searched))) {
                 expected.append(hit).append("\n");
