@@ -240,6 +240,57 @@ void LoadLines(std::string_view text, bool terminated, LoadTarget out) {
     }
 }
 
+// The CR LF near the middle of a text of at least parallelFrom bytes, where
+// it is cut into two halves loaded or scanned at once; npos when it is not.
+std::size_t LineEndNearMiddle(std::string_view text, std::size_t parallelFrom) {
+    if (text.size() < parallelFrom) return std::string_view::npos;
+    return FindAtBoundary(text, "\r\n", CharBoundaryBefore(text, text.size() / 2));
+}
+
+// Whether t contains s as a search compares (at a character boundary); an
+// empty s is contained in every non-empty t.
+bool Contains(std::string_view t, std::string_view s) {
+    return s.empty() ? !t.empty() : FindAtBoundary(t, s) != std::string_view::npos;
+}
+
+// ScanBankText over a part of a bank text (`terminated` as in LoadLines), for
+// the folded text s: each line is made as LoadLines makes it, into buffers
+// used again for the next line, and compared at once.
+void ScanLines(std::string_view text, bool terminated, std::string_view searchText, std::string_view s,
+               const HitWriter& write, std::string& out) {
+    // Keys hold only the letters a to z: a text with any other byte cannot match one.
+    const bool byKey = std::all_of(s.begin(), s.end(), [](char c) { return c >= 'a' && c <= 'z'; });
+    std::string line, key, folded;
+    for (std::size_t i = 0;;) {
+        if (i == text.size() && !terminated) break;
+        const std::size_t lineStart = i;
+        line.clear();
+        key.clear();
+        WalkedLine walked = WalkLine(text, lineStart, line, key);
+        i = walked.end;
+        if (walked.equals && FindAtBoundary(line, "\"=\"") != std::string_view::npos) {
+            line = NormalizeQuestion(ImportBankLine(text.substr(lineStart, i - lineStart)));
+            key.clear();
+            AppendPinyinInitials(key, line, true);
+            walked.upper = true;
+        }
+        if (searchText.empty()) {
+            write(out, line);
+        } else {
+            if (byKey && Contains(key, s)) write(out, line);
+            std::string_view compared = line;
+            if (walked.upper) {
+                folded.clear();
+                AppendFoldedForSearch(folded, line);
+                compared = folded;
+            }
+            if (Contains(compared, s)) write(out, line);
+        }
+        if (!walked.ended) break;
+        i += 2;
+    }
+}
+
 }  // namespace
 
 std::string FoldForSearch(std::string_view text) {
@@ -289,9 +340,7 @@ void SearchList::addBankText(std::string_view text, std::size_t parallelFrom) {
     try {
         lines_.reserve(before, lines_.bytes().size() + text.size());  // a load never makes a line longer
         keys_.reserve(before, keys_.bytes().size() + text.size() / 2);
-        const std::size_t split = text.size() >= parallelFrom
-                                      ? FindAtBoundary(text, "\r\n", CharBoundaryBefore(text, text.size() / 2))
-                                      : std::string_view::npos;
+        const std::size_t split = LineEndNearMiddle(text, parallelFrom);
         if (split == std::string_view::npos) {
             LoadLines(text, false, {lines_, keys_, folded_, foldedLines_});
             return;
@@ -444,6 +493,21 @@ TextArray HitList(const SearchList& custom, const SearchList& bank, std::string_
         [&] { bank.addHits(hits, s, {}, 0, half); });
     hits.addAll(later);
     return hits;
+}
+
+void ScanBankText(std::string_view text, std::string_view searchText, const HitWriter& write, std::string& out,
+                  std::size_t parallelFrom) {
+    const std::string s = FoldForSearch(searchText);
+    const std::size_t split = LineEndNearMiddle(text, parallelFrom);
+    if (split == std::string_view::npos) {
+        ScanLines(text, false, searchText, s, write, out);
+        return;
+    }
+    std::string later;
+    RunTogether(
+        true, [&] { ScanLines(text.substr(split + 2), false, searchText, s, write, later); },
+        [&] { ScanLines(text.substr(0, split), true, searchText, s, write, out); });
+    out += later;
 }
 
 }  // namespace wy
