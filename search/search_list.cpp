@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cstdint>
 #include <exception>
 #include <system_error>
 #include <thread>
@@ -253,40 +254,134 @@ bool Contains(std::string_view t, std::string_view s) {
     return s.empty() ? !t.empty() : FindAtBoundary(t, s) != std::string_view::npos;
 }
 
+// Tells whether the key letters of a line hold a text of at most 64 of the
+// letters a to z (an empty text: whether the key has a letter at all), by
+// Shift-And: after each letter, bit k of the state is set when the letters
+// so far end with the text's first k + 1 letters.
+struct KeyPattern {
+    static constexpr std::size_t kMaxLetters = 64;
+
+    explicit KeyPattern(std::string_view s) : last(s.empty() ? 1 : std::uint64_t{1} << (s.size() - 1)) {
+        if (s.empty()) masks.fill(1);
+        for (std::size_t k = 0; k < s.size(); ++k) masks[s[k] & 31] |= std::uint64_t{1} << k;
+    }
+    std::array<std::uint64_t, 32> masks{};  // bit k: the text's letter k
+    std::uint64_t last;                     // the bit of a whole match
+};
+
+// What ScanLine found on the line starting at byte `from`.
+struct ScannedLine {
+    std::size_t end;  // as WalkedLine
+    bool ended;
+    bool kept;   // the load keeps the line as it is: no character changes, no '='
+    bool upper;  // the line holds an upper-case letter (a kept line: any one-byte letter)
+    bool keyMatched;
+};
+
+// Walks one line of a bank text as WalkLine does, but writes nothing: it
+// finds the line's end and whether the load would keep the line as it is,
+// and, when asked, whether its key letters hold the pattern. Only
+// characters with the lead byte A1 or A3 can change, so without a key the
+// others are not looked up.
+template <bool kKey>
+ScannedLine ScanLine(std::string_view text, std::size_t from, const KeyPattern& key) {
+    const auto& table = LoadTable();
+    const auto* p = reinterpret_cast<const unsigned char*>(text.data());
+    const std::size_t n = text.size();
+    std::size_t i = from;
+    bool changed = false, upper = false, ended = false;
+    std::uint64_t state = 0, seen = 0;
+    while (i < n) {
+        const unsigned char c = p[i];
+        if (c >= 0x80) {
+            if (i + 1 == n) {  // a cut character, dropped
+                changed = true;
+                ++i;
+                break;
+            }
+            if (kKey || c == 0xA1 || c == 0xA3) {
+                const unsigned char e = table[static_cast<std::size_t>(c << 8 | p[i + 1])];
+                if (e >= kDrop) {
+                    changed = true;
+                } else if (kKey && e) {
+                    state = (state << 1 | 1) & key.masks[e & 31];
+                    seen |= state;
+                }
+            }
+            i += 2;
+            continue;
+        }
+        if (c == '\r' && i + 1 < n && p[i + 1] == '\n') {
+            ended = true;
+            break;
+        }
+        changed = changed || c == ' ' || c == '=' || (c >= 'a' && c <= 'z');
+        upper = upper || IsUpperAscii(c);
+        ++i;
+    }
+    return {i, ended, !changed, upper, (seen & key.last) != 0};
+}
+
 // ScanBankText over a part of a bank text (`terminated` as in LoadLines), for
-// the folded text s: each line is made as LoadLines makes it, into buffers
-// used again for the next line, and compared at once.
+// the folded text s. A line the load keeps as it is is compared where it
+// stands, its key letters as they are walked, and it is folded only when it
+// holds an upper-case letter; any other line (and every line, for a key text
+// too long for the matcher) is made as LoadLines makes it, into buffers used
+// again for the next line.
 void ScanLines(std::string_view text, bool terminated, std::string_view searchText, std::string_view s,
                const HitWriter& write, std::string& out) {
     // Keys hold only the letters a to z: a text with any other byte cannot match one.
     const bool byKey = std::all_of(s.begin(), s.end(), [](char c) { return c >= 'a' && c <= 'z'; });
+    const bool walkAll = byKey && s.size() > KeyPattern::kMaxLetters;
+    const KeyPattern pattern(walkAll ? std::string_view() : s);
+    // A text with a one-byte letter is not found in a line without one.
+    bool needsLetter = false;
+    for (std::size_t i = 0; i < s.size(); i += CharWidth(s, i)) needsLetter = needsLetter || (s[i] >= 'a' && s[i] <= 'z');
     std::string line, key, folded;
+    auto compare = [&](std::string_view line, std::string_view compared, bool keyMatched) {
+        if (searchText.empty()) {
+            write(out, line);
+            return;
+        }
+        if (keyMatched) write(out, line);
+        if (Contains(compared, s)) write(out, line);
+    };
     for (std::size_t i = 0;;) {
         if (i == text.size() && !terminated) break;
         const std::size_t lineStart = i;
-        line.clear();
-        key.clear();
-        WalkedLine walked = WalkLine(text, lineStart, line, key);
-        i = walked.end;
-        if (walked.equals && FindAtBoundary(line, "\"=\"") != std::string_view::npos) {
-            line = NormalizeQuestion(ImportBankLine(text.substr(lineStart, i - lineStart)));
-            key.clear();
-            AppendPinyinInitials(key, line, true);
-            walked.upper = true;
-        }
-        if (searchText.empty()) {
-            write(out, line);
+        const ScannedLine scanned =
+            byKey && !walkAll ? ScanLine<true>(text, lineStart, pattern) : ScanLine<false>(text, lineStart, pattern);
+        i = scanned.end;
+        if (scanned.kept && !walkAll) {
+            std::string_view raw = text.substr(lineStart, i - lineStart);
+            std::string_view compared = raw;
+            if (needsLetter && !scanned.upper) {
+                compared = {};
+            } else if (scanned.upper) {
+                folded.clear();
+                AppendFoldedForSearch(folded, raw);
+                compared = folded;
+            }
+            compare(raw, compared, byKey && scanned.keyMatched);
         } else {
-            if (byKey && Contains(key, s)) write(out, line);
+            line.clear();
+            key.clear();
+            WalkedLine walked = WalkLine(text, lineStart, line, key);
+            if (walked.equals && FindAtBoundary(line, "\"=\"") != std::string_view::npos) {
+                line = NormalizeQuestion(ImportBankLine(text.substr(lineStart, i - lineStart)));
+                key.clear();
+                AppendPinyinInitials(key, line, true);
+                walked.upper = true;
+            }
             std::string_view compared = line;
             if (walked.upper) {
                 folded.clear();
                 AppendFoldedForSearch(folded, line);
                 compared = folded;
             }
-            if (Contains(compared, s)) write(out, line);
+            compare(line, compared, byKey && Contains(key, s));
         }
-        if (!walked.ended) break;
+        if (!scanned.ended) break;
         i += 2;
     }
 }
