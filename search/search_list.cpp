@@ -2,10 +2,16 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
 #include <cstdint>
+#include <cstring>
 #include <exception>
 #include <system_error>
 #include <thread>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 #include "bank/question_line.h"
 #include "search/pinyin.h"
@@ -280,10 +286,7 @@ struct ScannedLine {
 
 // Walks one line of a bank text as WalkLine does, but writes nothing: it
 // finds the line's end and whether the load would keep the line as it is,
-// and, when asked, whether its key letters hold the pattern. Only
-// characters with the lead byte A1 or A3 can change, so without a key the
-// others are not looked up.
-template <bool kKey>
+// and whether its key letters hold the pattern.
 ScannedLine ScanLine(std::string_view text, std::size_t from, const KeyPattern& key) {
     const auto& table = LoadTable();
     const auto* p = reinterpret_cast<const unsigned char*>(text.data());
@@ -299,14 +302,12 @@ ScannedLine ScanLine(std::string_view text, std::size_t from, const KeyPattern& 
                 ++i;
                 break;
             }
-            if (kKey || c == 0xA1 || c == 0xA3) {
-                const unsigned char e = table[static_cast<std::size_t>(c << 8 | p[i + 1])];
-                if (e >= kDrop) {
-                    changed = true;
-                } else if (kKey && e) {
-                    state = (state << 1 | 1) & key.masks[e & 31];
-                    seen |= state;
-                }
+            const unsigned char e = table[static_cast<std::size_t>(c << 8 | p[i + 1])];
+            if (e >= kDrop) {
+                changed = true;
+            } else if (e) {
+                state = (state << 1 | 1) & key.masks[e & 31];
+                seen |= state;
             }
             i += 2;
             continue;
@@ -320,6 +321,68 @@ ScannedLine ScanLine(std::string_view text, std::size_t from, const KeyPattern& 
         ++i;
     }
     return {i, ended, !changed, upper, (seen & key.last) != 0};
+}
+
+// ScanLine for a text that keys are not compared with, sixteen bytes at a time: only the bytes that can end the
+// line, change it or make it fold are looked at one by one (CR, space, '=',
+// letters, and A1 and A3, the lead bytes of the only characters that
+// change). Such a byte may be the second byte of a character; taking it for
+// a change then only sends the line the slow way, and a CR is a line end only
+// at a character boundary.
+ScannedLine ScanLineWithoutKey(std::string_view text, std::size_t from) {
+    const auto& table = LoadTable();
+    const auto* p = reinterpret_cast<const unsigned char*>(text.data());
+    const std::size_t n = text.size();
+    bool changed = false, upper = false;
+    // Whether byte k starts a character: the run of bytes of 0x80 and above
+    // before it, back to the line's start or a smaller byte, has even length.
+    auto atBoundary = [&](std::size_t k) {
+        std::size_t run = k;
+        while (run > from && p[run - 1] >= 0x80) --run;
+        return (k - run) % 2 == 0;
+    };
+    // Looks at byte k; true when it starts the CR LF that ends the line.
+    auto ends = [&](std::size_t k) {
+        const unsigned char c = p[k];
+        if (c == '\r') return k + 1 < n && p[k + 1] == '\n' && atBoundary(k);
+        if (c >= 0x80) {
+            changed = changed || ((k + 1 == n || table[static_cast<std::size_t>(c << 8 | p[k + 1])] >= kDrop) &&
+                                  atBoundary(k));
+        } else if (IsUpperAscii(c)) {
+            upper = true;
+        } else {
+            changed = true;
+        }
+        return false;
+    };
+    auto looked = [](unsigned char c) {
+        return c == '\r' || c == ' ' || c == '=' || static_cast<unsigned char>((c | 0x20) - 'a') < 26 || c == 0xA1 ||
+               c == 0xA3;
+    };
+    std::size_t i = from;
+#if defined(__SSE2__)
+    const __m128i cr = _mm_set1_epi8('\r'), space = _mm_set1_epi8(' '), equals = _mm_set1_epi8('='),
+                  toLower = _mm_set1_epi8(0x20), a = _mm_set1_epi8('a'), z = _mm_set1_epi8('z' - 'a'),
+                  a1 = _mm_set1_epi8(static_cast<char>(0xA1)), a3 = _mm_set1_epi8(static_cast<char>(0xA3));
+    for (; i + 16 <= n; i += 16) {
+        const __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + i));
+        const __m128i letter = _mm_sub_epi8(_mm_or_si128(b, toLower), a);  // 0 to 25 for a letter
+        const __m128i marked =
+            _mm_or_si128(_mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(b, cr), _mm_cmpeq_epi8(b, space)),
+                                      _mm_or_si128(_mm_cmpeq_epi8(b, equals), _mm_cmpeq_epi8(_mm_min_epu8(letter, z), letter))),
+                         _mm_or_si128(_mm_cmpeq_epi8(b, a1), _mm_cmpeq_epi8(b, a3)));
+        for (unsigned bits = static_cast<unsigned>(_mm_movemask_epi8(marked)); bits != 0; bits &= bits - 1) {
+            const std::size_t k = i + static_cast<std::size_t>(std::countr_zero(bits));
+            if (ends(k)) return {k, true, !changed, upper, false};
+        }
+    }
+#endif
+    for (; i < n; ++i) {
+        if (looked(p[i]) && ends(i)) return {i, true, !changed, upper, false};
+    }
+    // The text's last byte may be a cut character, which is dropped.
+    changed = changed || (n > from && p[n - 1] >= 0x80);
+    return {n, false, !changed, upper, false};
 }
 
 // ScanBankText over a part of a bank text (`terminated` as in LoadLines), for
@@ -350,14 +413,16 @@ void ScanLines(std::string_view text, bool terminated, std::string_view searchTe
         if (i == text.size() && !terminated) break;
         const std::size_t lineStart = i;
         const ScannedLine scanned =
-            byKey && !walkAll ? ScanLine<true>(text, lineStart, pattern) : ScanLine<false>(text, lineStart, pattern);
+            byKey && !walkAll ? ScanLine(text, lineStart, pattern) : ScanLineWithoutKey(text, lineStart);
         i = scanned.end;
         if (scanned.kept && !walkAll) {
             std::string_view raw = text.substr(lineStart, i - lineStart);
+            // Folding a kept line lowers its letters and nothing else, so it
+            // matters only to a text with a letter.
             std::string_view compared = raw;
             if (needsLetter && !scanned.upper) {
                 compared = {};
-            } else if (scanned.upper) {
+            } else if (needsLetter) {
                 folded.clear();
                 AppendFoldedForSearch(folded, raw);
                 compared = folded;

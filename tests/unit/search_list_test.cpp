@@ -200,7 +200,7 @@ TEST(ScanBankText, ListsWhatTheLoadedBankLists) {
     std::string text;
     for (const char* line : {"泸定桥在我国哪个省境内?【四川】", "“五角大楼”是 美国哪个机构的代称？【国防部】",
                              "\"五角大楼是美国哪个机构的代称?\"=\"国防部\"", "纳米(nm)作单位,1ＮＭ等于?【10的负9次方】",
-                             "“长江”＝“ａｂｃ”", "　 ", "", "善提本无树,明镜亦非台"}) {
+                             "“长江”＝“ａｂｃ”", "　 ", "", "善提本无树,明镜亦非台", "纳米(NM)作单位"}) {
         text += G(line) + "\r\n";
     }
     text += "\xB0\"=\"\xC1\xA1\r\n\x81\r\n\r\n\xCA\r\n";
@@ -208,7 +208,9 @@ TEST(ScanBankText, ListsWhatTheLoadedBankLists) {
     for (int i = 0; i < 300; ++i) text += G("省境");
     text += "\r\n";
     std::vector<std::string> searchTexts = {"", "SJ", "STBWS", "NM", "A", "\"", "?", "=", "\xB0", "\xB0\xA1"};
-    for (const char* s : {"四川", "美国", "国防部", "长江", "ABC", "境省境省", "省境内"}) searchTexts.push_back(G(s));
+    for (const char* s : {"四川", "美国", "国防部", "长江", "ABC", "境省境省", "省境内", "米(NM)作", "作单位"}) {
+        searchTexts.push_back(G(s));
+    }
     searchTexts.push_back(std::string(600, 'S') + 'J');
     searchTexts.push_back(PinyinInitials(G("省境省境省境")));
     for (std::size_t parallelFrom : {std::size_t{0}, SearchList::kParallelLoadBytes}) {
