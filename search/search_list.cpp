@@ -409,6 +409,7 @@ void ScanLines(std::string_view text, bool terminated, std::string_view searchTe
         if (keyMatched) write(out, line);
         if (Contains(compared, s)) write(out, line);
     };
+    std::size_t next = 0;
     for (std::size_t i = 0;;) {
         if (i == text.size() && !terminated) break;
         const std::size_t lineStart = i;
@@ -420,7 +421,12 @@ void ScanLines(std::string_view text, bool terminated, std::string_view searchTe
             // Folding a kept line lowers its letters and nothing else, so it
             // matters only to a text with a letter.
             std::string_view compared = raw;
-            if (needsLetter && !scanned.upper) {
+            if (!needsLetter && !s.empty()) {
+                // The next place the text stands in the bytes, found across
+                // lines at once: a line before it cannot hold the text.
+                if (next < lineStart) next = FindBytes(text, s, lineStart);
+                if (next == std::string_view::npos || next + s.size() > i) compared = {};
+            } else if (needsLetter && !scanned.upper) {
                 compared = {};
             } else if (needsLetter) {
                 folded.clear();
