@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdio>
+#include <memory>
 #include <optional>
 #include <stdexcept>
 #include <string>
@@ -40,7 +41,8 @@ private:
     bool ended_ = false;
     std::size_t chunkSize_;
     std::string name_;
-    std::string buffer_;
+    std::unique_ptr<char[]> buffer_;
+    std::size_t capacity_ = 0, size_ = 0;
     std::size_t returned_ = 0;  // the front bytes of buffer_ that the last piece was
 };
 
