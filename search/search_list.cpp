@@ -294,31 +294,33 @@ ScannedLine ScanLine(std::string_view text, std::size_t from, const KeyPattern& 
     std::size_t i = from;
     bool changed = false, upper = false, ended = false;
     std::uint64_t state = 0, seen = 0;
-    while (i < n) {
+    // Every byte but the text's last has a next one; that last byte is seen
+    // after the loop.
+    while (i + 1 < n) {
         const unsigned char c = p[i];
         if (c >= 0x80) {
-            if (i + 1 == n) {  // a cut character, dropped
-                changed = true;
-                ++i;
-                break;
-            }
+            // Without branches on the entry: most characters have a letter.
             const unsigned char e = table[static_cast<std::size_t>(c << 8 | p[i + 1])];
-            if (e >= kDrop) {
-                changed = true;
-            } else if (e) {
-                state = (state << 1 | 1) & key.masks[e & 31];
-                seen |= state;
-            }
+            const std::uint64_t stepped = (state << 1 | 1) & key.masks[e & 31];
+            changed = changed || e >= kDrop;
+            state = e != 0 && e < kDrop ? stepped : state;
+            seen |= state;
             i += 2;
             continue;
         }
-        if (c == '\r' && i + 1 < n && p[i + 1] == '\n') {
+        if (c == '\r' && p[i + 1] == '\n') {
             ended = true;
             break;
         }
         changed = changed || c == ' ' || c == '=' || (c >= 'a' && c <= 'z');
         upper = upper || IsUpperAscii(c);
         ++i;
+    }
+    if (!ended && i < n) {
+        const unsigned char c = p[i++];
+        // A lead byte here is a cut character, which is dropped.
+        changed = changed || c >= 0x80 || c == ' ' || c == '=' || (c >= 'a' && c <= 'z');
+        upper = upper || IsUpperAscii(c);
     }
     return {i, ended, !changed, upper, (seen & key.last) != 0};
 }
