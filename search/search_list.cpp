@@ -325,12 +325,12 @@ ScannedLine ScanLine(std::string_view text, std::size_t from, const KeyPattern& 
     return {i, ended, !changed, upper, (seen & key.last) != 0};
 }
 
-// ScanLine for a text that keys are not compared with, sixteen bytes at a time: only the bytes that can end the
-// line, change it or make it fold are looked at one by one (CR, space, '=',
-// letters, and A1 and A3, the lead bytes of the only characters that
-// change). Such a byte may be the second byte of a character; taking it for
-// a change then only sends the line the slow way, and a CR is a line end only
-// at a character boundary.
+// ScanLine for a text that keys are not compared with, sixteen bytes at a
+// time: only the bytes that can end the line, change it or make it fold are
+// looked at one by one (CR, space, '=', letters, and A1 and A3, the lead
+// bytes of the only characters that change). Such a byte may be the second
+// byte of a character: a CR there ends no line, and a letter or space there
+// only sends the line the slow way.
 ScannedLine ScanLineWithoutKey(std::string_view text, std::size_t from) {
     const auto& table = LoadTable();
     const auto* p = reinterpret_cast<const unsigned char*>(text.data());
@@ -369,10 +369,10 @@ ScannedLine ScanLineWithoutKey(std::string_view text, std::size_t from) {
     for (; i + 16 <= n; i += 16) {
         const __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + i));
         const __m128i letter = _mm_sub_epi8(_mm_or_si128(b, toLower), a);  // 0 to 25 for a letter
-        const __m128i marked =
-            _mm_or_si128(_mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(b, cr), _mm_cmpeq_epi8(b, space)),
-                                      _mm_or_si128(_mm_cmpeq_epi8(b, equals), _mm_cmpeq_epi8(_mm_min_epu8(letter, z), letter))),
-                         _mm_or_si128(_mm_cmpeq_epi8(b, a1), _mm_cmpeq_epi8(b, a3)));
+        const __m128i ascii = _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(b, cr), _mm_cmpeq_epi8(b, space)),
+                                           _mm_or_si128(_mm_cmpeq_epi8(b, equals),
+                                                        _mm_cmpeq_epi8(_mm_min_epu8(letter, z), letter)));
+        const __m128i marked = _mm_or_si128(ascii, _mm_or_si128(_mm_cmpeq_epi8(b, a1), _mm_cmpeq_epi8(b, a3)));
         for (unsigned bits = static_cast<unsigned>(_mm_movemask_epi8(marked)); bits != 0; bits &= bits - 1) {
             const std::size_t k = i + static_cast<std::size_t>(std::countr_zero(bits));
             if (ends(k)) return {k, true, !changed, upper, false};
@@ -401,15 +401,18 @@ void ScanLines(std::string_view text, bool terminated, std::string_view searchTe
     const KeyPattern pattern(walkAll ? std::string_view() : s);
     // A text with a one-byte letter is not found in a line without one.
     bool needsLetter = false;
-    for (std::size_t i = 0; i < s.size(); i += CharWidth(s, i)) needsLetter = needsLetter || (s[i] >= 'a' && s[i] <= 'z');
+    for (std::size_t i = 0; i < s.size(); i += CharWidth(s, i)) {
+        needsLetter = needsLetter || (s[i] >= 'a' && s[i] <= 'z');
+    }
     std::string line, key, folded;
-    auto compare = [&](std::string_view line, std::string_view compared, bool keyMatched) {
+    // Writes the line as often as it is listed: once for every test it passes.
+    auto list = [&](std::string_view item, std::string_view compared, bool keyMatched) {
         if (searchText.empty()) {
-            write(out, line);
+            write(out, item);
             return;
         }
-        if (keyMatched) write(out, line);
-        if (Contains(compared, s)) write(out, line);
+        if (keyMatched) write(out, item);
+        if (Contains(compared, s)) write(out, item);
     };
     std::size_t next = 0;
     for (std::size_t i = 0;;) {
@@ -435,7 +438,7 @@ void ScanLines(std::string_view text, bool terminated, std::string_view searchTe
                 AppendFoldedForSearch(folded, raw);
                 compared = folded;
             }
-            compare(raw, compared, byKey && scanned.keyMatched);
+            list(raw, compared, byKey && scanned.keyMatched);
         } else {
             line.clear();
             key.clear();
@@ -452,7 +455,7 @@ void ScanLines(std::string_view text, bool terminated, std::string_view searchTe
                 AppendFoldedForSearch(folded, line);
                 compared = folded;
             }
-            compare(line, compared, byKey && Contains(key, s));
+            list(line, compared, byKey && Contains(key, s));
         }
         if (!scanned.ended) break;
         i += 2;
