@@ -674,7 +674,11 @@ void ScanBankText(std::string_view text, std::string_view searchText, const HitW
         ScanLines(text, false, searchText, s, write, out);
         return;
     }
-    std::string later;
+    // The second half's items, in a buffer kept for the next call on this
+    // thread: fresh memory for every piece of a large bank costs page faults.
+    static thread_local std::string kept;
+    std::string& later = kept;  // this thread's, also where the other thread writes
+    later.clear();
     RunTogether(
         true, [&] { ScanLines(text.substr(split + 2), false, searchText, s, write, later); },
         [&] { ScanLines(text.substr(0, split), true, searchText, s, write, out); });
