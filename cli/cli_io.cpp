@@ -52,7 +52,7 @@ std::optional<std::string_view> TextReader::next() {
             // Grown without clearing: only the bytes read are ever looked at.
             capacity_ = std::max(capacity_ * 2, had + chunkSize_);
             auto grown = std::make_unique_for_overwrite<char[]>(capacity_);
-            std::memcpy(grown.get(), buffer_.get(), had);
+            std::copy_n(buffer_.get(), had, grown.get());
             buffer_ = std::move(grown);
         }
         std::size_t got = std::fread(buffer_.get() + had, 1, chunkSize_, file_);
