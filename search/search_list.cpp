@@ -217,6 +217,21 @@ WalkedLine WalkLine(std::string_view text, std::size_t from, std::string& line, 
     return {i, ended, upper, equals};
 }
 
+// Makes a line that WalkLine appended to `line` and `key` (from lineFrom and
+// keyFrom on) again the plain way (ImportBankLine, then NormalizeQuestion)
+// when it turns out to be in the quoted form; its `upper` is then set, to
+// have its folded form checked.
+void RedoIfQuoted(std::string_view text, std::size_t from, WalkedLine& walked, std::string& line,
+                  std::size_t lineFrom, std::string& key, std::size_t keyFrom) {
+    if (FindAtBoundary(std::string_view(line).substr(lineFrom), "\"=\"") == std::string_view::npos) return;
+    std::string converted = NormalizeQuestion(ImportBankLine(text.substr(from, walked.end - from)));
+    line.resize(lineFrom);
+    line += converted;
+    key.resize(keyFrom);
+    AppendPinyinInitials(key, converted, true);
+    walked.upper = true;
+}
+
 // Loads the lines of a part of a bank text. A part that was followed by a CR
 // LF in the whole text (`terminated`) ends with a line even when that line
 // is empty; otherwise, as Split does, a final CR LF gives no extra line. A
@@ -229,18 +244,14 @@ void LoadLines(std::string_view text, bool terminated, LoadTarget out) {
         const std::size_t lineStart = i;
         WalkedLine walked{};
         out.keys.addWritten([&](std::string& key) {
-            out.lines.addWritten([&](std::string& line) { walked = WalkLine(text, lineStart, line, key); });
+            out.lines.addWritten([&](std::string& line) {
+                const std::size_t lineFrom = line.size(), keyFrom = key.size();
+                walked = WalkLine(text, lineStart, line, key);
+                if (walked.equals) RedoIfQuoted(text, lineStart, walked, line, lineFrom, key, keyFrom);
+            });
         });
         i = walked.end;
         const std::size_t index = out.lines.size() - 1;
-        if (walked.equals && FindAtBoundary(out.lines[index], "\"=\"") != std::string_view::npos) {
-            std::string converted = NormalizeQuestion(ImportBankLine(text.substr(lineStart, i - lineStart)));
-            std::string key;
-            AppendPinyinInitials(key, converted, true);
-            out.lines.replaceAt(index, converted);
-            out.keys.replaceAt(index, key);
-            walked.upper = true;  // the general check below decides
-        }
         if (walked.upper) AddFoldedIfDifferent(out.folded, out.foldedLines, index, out.lines[index]);
         if (!walked.ended) break;
         i += 2;
@@ -443,12 +454,7 @@ void ScanLines(std::string_view text, bool terminated, std::string_view searchTe
             line.clear();
             key.clear();
             WalkedLine walked = WalkLine(text, lineStart, line, key);
-            if (walked.equals && FindAtBoundary(line, "\"=\"") != std::string_view::npos) {
-                line = NormalizeQuestion(ImportBankLine(text.substr(lineStart, i - lineStart)));
-                key.clear();
-                AppendPinyinInitials(key, line, true);
-                walked.upper = true;
-            }
+            if (walked.equals) RedoIfQuoted(text, lineStart, walked, line, 0, key, 0);
             std::string_view compared = line;
             if (walked.upper) {
                 folded.clear();
