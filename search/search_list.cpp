@@ -4,7 +4,6 @@
 #include <array>
 #include <bit>
 #include <cstdint>
-#include <cstring>
 #include <exception>
 #include <system_error>
 #include <thread>
@@ -286,6 +285,10 @@ struct KeyPattern {
     std::uint64_t last;                     // the bit of a whole match
 };
 
+// One-byte characters that a load changes (a space, a lower-case letter) or
+// that make it look at the line again ('=', of the quoted form).
+bool NeedsLoading(unsigned char c) { return c == ' ' || c == '=' || (c >= 'a' && c <= 'z'); }
+
 // What ScanLine found on the line starting at byte `from`.
 struct ScannedLine {
     std::size_t end;  // as WalkedLine
@@ -323,14 +326,14 @@ ScannedLine ScanLine(std::string_view text, std::size_t from, const KeyPattern& 
             ended = true;
             break;
         }
-        changed = changed || c == ' ' || c == '=' || (c >= 'a' && c <= 'z');
+        changed = changed || NeedsLoading(c);
         upper = upper || IsUpperAscii(c);
         ++i;
     }
     if (!ended && i < n) {
         const unsigned char c = p[i++];
         // A lead byte here is a cut character, which is dropped.
-        changed = changed || c >= 0x80 || c == ' ' || c == '=' || (c >= 'a' && c <= 'z');
+        changed = changed || c >= 0x80 || NeedsLoading(c);
         upper = upper || IsUpperAscii(c);
     }
     return {i, ended, !changed, upper, (seen & key.last) != 0};
@@ -400,10 +403,10 @@ ScannedLine ScanLineWithoutKey(std::string_view text, std::size_t from) {
 
 // ScanBankText over a part of a bank text (`terminated` as in LoadLines), for
 // the folded text s. A line the load keeps as it is is compared where it
-// stands, its key letters as they are walked, and it is folded only when it
-// holds an upper-case letter; any other line (and every line, for a key text
-// too long for the matcher) is made as LoadLines makes it, into buffers used
-// again for the next line.
+// stands, its key letters as they are walked, and it is folded only when
+// both it and s hold a letter; any other line (and every line, for a key
+// text too long for the matcher) is made as LoadLines makes it, into buffers
+// used again for the next line.
 void ScanLines(std::string_view text, bool terminated, std::string_view searchText, std::string_view s,
                const HitWriter& write, std::string& out) {
     // Keys hold only the letters a to z: a text with any other byte cannot match one.
