@@ -294,7 +294,7 @@ struct ScannedLine {
     std::size_t end;  // as WalkedLine
     bool ended;
     bool kept;   // the load keeps the line as it is: no character changes, no '='
-    bool upper;  // the line holds an upper-case letter (a kept line: any one-byte letter)
+    bool upper;  // the line holds an upper-case letter, or may (a kept line: any one-byte letter)
     bool keyMatched;
 };
 
