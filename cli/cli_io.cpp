@@ -1,8 +1,10 @@
 #include "cli/cli_io.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <filesystem>
+#include <memory>
 
 #include "text/files.h"
 #include "text/gbk_text.h"
@@ -39,41 +41,51 @@ TextReader::~TextReader() {
 }
 
 std::optional<std::string_view> TextReader::next() {
-    buffer_.erase(0, returned_);
-    returned_ = 0;
+    if (returned_ > 0) {
+        std::memmove(buffer_.get(), buffer_.get() + returned_, size_ - returned_);
+        size_ -= returned_;
+        returned_ = 0;
+    }
     while (!ended_) {
-        std::size_t had = buffer_.size();
-        buffer_.resize(had + chunkSize_);
-        std::size_t got = std::fread(buffer_.data() + had, 1, chunkSize_, file_);
-        buffer_.resize(had + got);
+        const std::size_t had = size_;
+        if (capacity_ < had + chunkSize_) {
+            // Grown without clearing: only the bytes read are ever looked at.
+            capacity_ = std::max(capacity_ * 2, had + chunkSize_);
+            auto grown = std::make_unique_for_overwrite<char[]>(capacity_);
+            std::copy_n(buffer_.get(), had, grown.get());
+            buffer_ = std::move(grown);
+        }
+        std::size_t got = std::fread(buffer_.get() + had, 1, chunkSize_, file_);
+        size_ = had + got;
         if (got < chunkSize_) {
             if (std::ferror(file_)) throw CliError("cannot read " + name_ + ": " + std::strerror(errno));
             ended_ = true;
         }
+        std::string_view text(buffer_.get(), size_);
         // The buffer starts where a line starts, a character boundary, so
         // boundaries are found by looking back, and only the bytes just read
         // need looking at: a long line is not scanned again with every read.
-        std::size_t checkFrom = CharBoundaryBefore(buffer_, had);
-        std::size_t textLength = checkFrom + TextUpToStop(std::string_view(buffer_).substr(checkFrom)).size();
-        if (textLength < buffer_.size()) {
-            buffer_.resize(textLength);
+        std::size_t checkFrom = CharBoundaryBefore(text, had);
+        std::size_t textLength = checkFrom + TextUpToStop(text.substr(checkFrom)).size();
+        if (textLength < size_) {
+            size_ = textLength;
             ended_ = true;
         }
         if (ended_) break;
         // The end of the last CR LF at a boundary; one that started before
         // the bytes just read was looked for already.
-        for (std::size_t at = buffer_.size(); at > 0 && at + 1 >= had;) {
-            at = buffer_.rfind("\r\n", at - 1);
-            if (at == std::string::npos || at + 1 < had) break;
-            if (CharBoundaryBefore(buffer_, at) == at) {
+        for (std::size_t at = size_; at > 0 && at + 1 >= had;) {
+            at = text.rfind("\r\n", at - 1);
+            if (at == std::string_view::npos || at + 1 < had) break;
+            if (CharBoundaryBefore(text, at) == at) {
                 returned_ = at + 2;
-                return std::string_view(buffer_).substr(0, returned_);
+                return text.substr(0, returned_);
             }
         }
     }
-    if (buffer_.empty()) return std::nullopt;
-    returned_ = buffer_.size();
-    return std::string_view(buffer_);
+    if (size_ == 0) return std::nullopt;
+    returned_ = size_;
+    return std::string_view(buffer_.get(), size_);
 }
 
 std::string ArgumentText(std::string_view argument, bool gbk, std::string_view what) {
@@ -103,6 +115,15 @@ void LineWriter::line(std::string_view a, std::string_view b) {
     }
     buffer_.push_back('\n');
     drain(false);
+}
+
+void LineWriter::appendLine(std::string& out, std::string_view gbkText) const {
+    if (gbk_) {
+        out.append(gbkText);
+    } else {
+        AppendGbkAsUtf8(out, gbkText);
+    }
+    out.push_back('\n');
 }
 
 void LineWriter::bytes(std::string_view raw) {

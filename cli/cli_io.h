@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdio>
+#include <memory>
 #include <optional>
 #include <stdexcept>
 #include <string>
@@ -40,7 +41,8 @@ private:
     bool ended_ = false;
     std::size_t chunkSize_;
     std::string name_;
-    std::string buffer_;
+    std::unique_ptr<char[]> buffer_;
+    std::size_t capacity_ = 0, size_ = 0;
     std::size_t returned_ = 0;  // the front bytes of buffer_ that the last piece was
 };
 
@@ -57,6 +59,9 @@ public:
     ~LineWriter();
     void line(std::string_view gbkText);
     void line(std::string_view a, std::string_view b);
+    // Appends to out the bytes line(gbkText) writes, for lines made elsewhere
+    // and written with bytes().
+    void appendLine(std::string& out, std::string_view gbkText) const;
     // Raw bytes, unconverted (bank files).
     void bytes(std::string_view raw);
     // Writes what is gathered; throws CliError when standard output fails.

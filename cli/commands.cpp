@@ -95,15 +95,23 @@ int Search(const Options& options) {
         list(custom, LoadBank(options));
     } else {
         // The hits of the bank's pieces, one after the other, are the hits
-        // of the whole bank, so only one piece is held at a time; the custom
-        // hits come first.
-        SearchList none, part;
-        list(custom, none);
+        // of the whole bank, so only one piece is held at a time, and it is
+        // scanned without being loaded; the custom hits come first.
+        list(custom, SearchList());
+        const HitWriter write = [&](std::string& hits, std::string_view hit) {
+            if (options.answers) {
+                out.appendLine(hits, ExtractBetween(hit, kOpenMarker, kCloseMarker));
+            } else {
+                out.appendLine(hits, hit);
+            }
+        };
+        std::string hits;
         for (auto& reader : readers) {
             while (auto piece = reader->next()) {
-                part.truncate(0);
-                part.addBankText(*piece);
-                list(none, part);
+                hits.clear();
+                ScanBankText(*piece, text, write, hits);
+                listed = listed || !hits.empty();
+                out.bytes(hits);
             }
         }
     }

@@ -2,9 +2,15 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
+#include <cstdint>
 #include <exception>
 #include <system_error>
 #include <thread>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 #include "bank/question_line.h"
 #include "search/pinyin.h"
@@ -210,6 +216,21 @@ WalkedLine WalkLine(std::string_view text, std::size_t from, std::string& line, 
     return {i, ended, upper, equals};
 }
 
+// Makes a line that WalkLine appended to `line` and `key` (from lineFrom and
+// keyFrom on) again the plain way (ImportBankLine, then NormalizeQuestion)
+// when it turns out to be in the quoted form; its `upper` is then set, to
+// have its folded form checked.
+void RedoIfQuoted(std::string_view text, std::size_t from, WalkedLine& walked, std::string& line,
+                  std::size_t lineFrom, std::string& key, std::size_t keyFrom) {
+    if (FindAtBoundary(std::string_view(line).substr(lineFrom), "\"=\"") == std::string_view::npos) return;
+    std::string converted = NormalizeQuestion(ImportBankLine(text.substr(from, walked.end - from)));
+    line.resize(lineFrom);
+    line += converted;
+    key.resize(keyFrom);
+    AppendPinyinInitials(key, converted, true);
+    walked.upper = true;
+}
+
 // Loads the lines of a part of a bank text. A part that was followed by a CR
 // LF in the whole text (`terminated`) ends with a line even when that line
 // is empty; otherwise, as Split does, a final CR LF gives no extra line. A
@@ -222,20 +243,230 @@ void LoadLines(std::string_view text, bool terminated, LoadTarget out) {
         const std::size_t lineStart = i;
         WalkedLine walked{};
         out.keys.addWritten([&](std::string& key) {
-            out.lines.addWritten([&](std::string& line) { walked = WalkLine(text, lineStart, line, key); });
+            out.lines.addWritten([&](std::string& line) {
+                const std::size_t lineFrom = line.size(), keyFrom = key.size();
+                walked = WalkLine(text, lineStart, line, key);
+                if (walked.equals) RedoIfQuoted(text, lineStart, walked, line, lineFrom, key, keyFrom);
+            });
         });
         i = walked.end;
         const std::size_t index = out.lines.size() - 1;
-        if (walked.equals && FindAtBoundary(out.lines[index], "\"=\"") != std::string_view::npos) {
-            std::string converted = NormalizeQuestion(ImportBankLine(text.substr(lineStart, i - lineStart)));
-            std::string key;
-            AppendPinyinInitials(key, converted, true);
-            out.lines.replaceAt(index, converted);
-            out.keys.replaceAt(index, key);
-            walked.upper = true;  // the general check below decides
-        }
         if (walked.upper) AddFoldedIfDifferent(out.folded, out.foldedLines, index, out.lines[index]);
         if (!walked.ended) break;
+        i += 2;
+    }
+}
+
+// The CR LF near the middle of a text of at least parallelFrom bytes, where
+// it is cut into two halves loaded or scanned at once; npos when it is not.
+std::size_t LineEndNearMiddle(std::string_view text, std::size_t parallelFrom) {
+    if (text.size() < parallelFrom) return std::string_view::npos;
+    return FindAtBoundary(text, "\r\n", CharBoundaryBefore(text, text.size() / 2));
+}
+
+// Whether t contains s as a search compares (at a character boundary); an
+// empty s is contained in every non-empty t.
+bool Contains(std::string_view t, std::string_view s) {
+    return s.empty() ? !t.empty() : FindAtBoundary(t, s) != std::string_view::npos;
+}
+
+// Tells whether the key letters of a line hold a text of at most 64 of the
+// letters a to z (an empty text: whether the key has a letter at all), by
+// Shift-And: after each letter, bit k of the state is set when the letters
+// so far end with the text's first k + 1 letters.
+struct KeyPattern {
+    static constexpr std::size_t kMaxLetters = 64;
+
+    explicit KeyPattern(std::string_view s) : last(s.empty() ? 1 : std::uint64_t{1} << (s.size() - 1)) {
+        if (s.empty()) masks.fill(1);
+        for (std::size_t k = 0; k < s.size(); ++k) masks[s[k] & 31] |= std::uint64_t{1} << k;
+    }
+    std::array<std::uint64_t, 32> masks{};  // bit k: the text's letter k
+    std::uint64_t last;                     // the bit of a whole match
+};
+
+// One-byte characters that a load changes (a space, a lower-case letter) or
+// that make it look at the line again ('=', of the quoted form).
+bool NeedsLoading(unsigned char c) { return c == ' ' || c == '=' || (c >= 'a' && c <= 'z'); }
+
+// What ScanLine found on the line starting at byte `from`.
+struct ScannedLine {
+    std::size_t end;  // as WalkedLine
+    bool ended;
+    bool kept;   // the load keeps the line as it is: no character changes, no '='
+    bool upper;  // the line holds an upper-case letter, or may (a kept line: any one-byte letter)
+    bool keyMatched;
+};
+
+// Walks one line of a bank text as WalkLine does, but writes nothing: it
+// finds the line's end and whether the load would keep the line as it is,
+// and whether its key letters hold the pattern.
+ScannedLine ScanLine(std::string_view text, std::size_t from, const KeyPattern& key) {
+    const auto& table = LoadTable();
+    const auto* p = reinterpret_cast<const unsigned char*>(text.data());
+    const std::size_t n = text.size();
+    std::size_t i = from;
+    bool changed = false, upper = false, ended = false;
+    std::uint64_t state = 0, seen = 0;
+    // Every byte but the text's last has a next one; that last byte is seen
+    // after the loop.
+    while (i + 1 < n) {
+        const unsigned char c = p[i];
+        if (c >= 0x80) {
+            // Without branches on the entry: most characters have a letter.
+            const unsigned char e = table[static_cast<std::size_t>(c << 8 | p[i + 1])];
+            const std::uint64_t stepped = (state << 1 | 1) & key.masks[e & 31];
+            changed = changed || e >= kDrop;
+            state = e != 0 && e < kDrop ? stepped : state;
+            seen |= state;
+            i += 2;
+            continue;
+        }
+        if (c == '\r' && p[i + 1] == '\n') {
+            ended = true;
+            break;
+        }
+        changed = changed || NeedsLoading(c);
+        upper = upper || IsUpperAscii(c);
+        ++i;
+    }
+    if (!ended && i < n) {
+        const unsigned char c = p[i++];
+        // A lead byte here is a cut character, which is dropped.
+        changed = changed || c >= 0x80 || NeedsLoading(c);
+        upper = upper || IsUpperAscii(c);
+    }
+    return {i, ended, !changed, upper, (seen & key.last) != 0};
+}
+
+// ScanLine for a text that keys are not compared with, sixteen bytes at a
+// time: only the bytes that can end the line, change it or make it fold are
+// looked at one by one (CR, space, '=', letters, and A1 and A3, the lead
+// bytes of the only characters that change). Such a byte may be the second
+// byte of a character: a CR there ends no line, and a letter or space there
+// only sends the line the slow way.
+ScannedLine ScanLineWithoutKey(std::string_view text, std::size_t from) {
+    const auto& table = LoadTable();
+    const auto* p = reinterpret_cast<const unsigned char*>(text.data());
+    const std::size_t n = text.size();
+    bool changed = false, upper = false;
+    // Whether byte k starts a character: the run of bytes of 0x80 and above
+    // before it, back to the line's start or a smaller byte, has even length.
+    auto atBoundary = [&](std::size_t k) {
+        std::size_t run = k;
+        while (run > from && p[run - 1] >= 0x80) --run;
+        return (k - run) % 2 == 0;
+    };
+    // Looks at byte k; true when it starts the CR LF that ends the line.
+    auto ends = [&](std::size_t k) {
+        const unsigned char c = p[k];
+        if (c == '\r') return k + 1 < n && p[k + 1] == '\n' && atBoundary(k);
+        if (c >= 0x80) {
+            changed = changed || ((k + 1 == n || table[static_cast<std::size_t>(c << 8 | p[k + 1])] >= kDrop) &&
+                                  atBoundary(k));
+        } else if (IsUpperAscii(c)) {
+            upper = true;
+        } else {
+            changed = true;
+        }
+        return false;
+    };
+    auto looked = [](unsigned char c) {
+        return c == '\r' || c == ' ' || c == '=' || static_cast<unsigned char>((c | 0x20) - 'a') < 26 || c == 0xA1 ||
+               c == 0xA3;
+    };
+    std::size_t i = from;
+#if defined(__SSE2__)
+    const __m128i cr = _mm_set1_epi8('\r'), space = _mm_set1_epi8(' '), equals = _mm_set1_epi8('='),
+                  toLower = _mm_set1_epi8(0x20), a = _mm_set1_epi8('a'), z = _mm_set1_epi8('z' - 'a'),
+                  a1 = _mm_set1_epi8(static_cast<char>(0xA1)), a3 = _mm_set1_epi8(static_cast<char>(0xA3));
+    for (; i + 16 <= n; i += 16) {
+        const __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + i));
+        const __m128i letter = _mm_sub_epi8(_mm_or_si128(b, toLower), a);  // 0 to 25 for a letter
+        const __m128i ascii = _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(b, cr), _mm_cmpeq_epi8(b, space)),
+                                           _mm_or_si128(_mm_cmpeq_epi8(b, equals),
+                                                        _mm_cmpeq_epi8(_mm_min_epu8(letter, z), letter)));
+        const __m128i marked = _mm_or_si128(ascii, _mm_or_si128(_mm_cmpeq_epi8(b, a1), _mm_cmpeq_epi8(b, a3)));
+        for (unsigned bits = static_cast<unsigned>(_mm_movemask_epi8(marked)); bits != 0; bits &= bits - 1) {
+            const std::size_t k = i + static_cast<std::size_t>(std::countr_zero(bits));
+            if (ends(k)) return {k, true, !changed, upper, false};
+        }
+    }
+#endif
+    for (; i < n; ++i) {
+        if (looked(p[i]) && ends(i)) return {i, true, !changed, upper, false};
+    }
+    // The text's last byte may be a cut character, which is dropped.
+    changed = changed || (n > from && p[n - 1] >= 0x80);
+    return {n, false, !changed, upper, false};
+}
+
+// ScanBankText over a part of a bank text (`terminated` as in LoadLines), for
+// the folded text s. A line the load keeps as it is is compared where it
+// stands, its key letters as they are walked, and it is folded only when
+// both it and s hold a letter; any other line (and every line, for a key
+// text too long for the matcher) is made as LoadLines makes it, into buffers
+// used again for the next line.
+void ScanLines(std::string_view text, bool terminated, std::string_view searchText, std::string_view s,
+               const HitWriter& write, std::string& out) {
+    // Keys hold only the letters a to z: a text with any other byte cannot match one.
+    const bool byKey = std::all_of(s.begin(), s.end(), [](char c) { return c >= 'a' && c <= 'z'; });
+    const bool walkAll = byKey && s.size() > KeyPattern::kMaxLetters;
+    const KeyPattern pattern(walkAll ? std::string_view() : s);
+    // A text with a one-byte letter is not found in a line without one.
+    bool needsLetter = false;
+    for (std::size_t i = 0; i < s.size(); i += CharWidth(s, i)) {
+        needsLetter = needsLetter || (s[i] >= 'a' && s[i] <= 'z');
+    }
+    std::string line, key, folded;
+    // Writes the line as often as it is listed: once for every test it passes.
+    auto list = [&](std::string_view item, std::string_view compared, bool keyMatched) {
+        if (searchText.empty()) {
+            write(out, item);
+            return;
+        }
+        if (keyMatched) write(out, item);
+        if (Contains(compared, s)) write(out, item);
+    };
+    std::size_t next = 0;
+    for (std::size_t i = 0;;) {
+        if (i == text.size() && !terminated) break;
+        const std::size_t lineStart = i;
+        const ScannedLine scanned =
+            byKey && !walkAll ? ScanLine(text, lineStart, pattern) : ScanLineWithoutKey(text, lineStart);
+        i = scanned.end;
+        if (scanned.kept && !walkAll) {
+            std::string_view raw = text.substr(lineStart, i - lineStart);
+            // Folding a kept line lowers its letters and nothing else, so it
+            // matters only to a text with a letter.
+            std::string_view compared = raw;
+            if (!needsLetter && !s.empty()) {
+                // The next place the text stands in the bytes, found across
+                // lines at once: a line before it cannot hold the text.
+                if (next < lineStart) next = FindBytes(text, s, lineStart);
+                if (next == std::string_view::npos || next + s.size() > i) compared = {};
+            } else if (needsLetter && !scanned.upper) {
+                compared = {};
+            } else if (needsLetter) {
+                folded.clear();
+                AppendFoldedForSearch(folded, raw);
+                compared = folded;
+            }
+            list(raw, compared, byKey && scanned.keyMatched);
+        } else {
+            line.clear();
+            key.clear();
+            WalkedLine walked = WalkLine(text, lineStart, line, key);
+            if (walked.equals) RedoIfQuoted(text, lineStart, walked, line, 0, key, 0);
+            std::string_view compared = line;
+            if (walked.upper) {
+                folded.clear();
+                AppendFoldedForSearch(folded, line);
+                compared = folded;
+            }
+            list(line, compared, byKey && Contains(key, s));
+        }
+        if (!scanned.ended) break;
         i += 2;
     }
 }
@@ -289,9 +520,7 @@ void SearchList::addBankText(std::string_view text, std::size_t parallelFrom) {
     try {
         lines_.reserve(before, lines_.bytes().size() + text.size());  // a load never makes a line longer
         keys_.reserve(before, keys_.bytes().size() + text.size() / 2);
-        const std::size_t split = text.size() >= parallelFrom
-                                      ? FindAtBoundary(text, "\r\n", CharBoundaryBefore(text, text.size() / 2))
-                                      : std::string_view::npos;
+        const std::size_t split = LineEndNearMiddle(text, parallelFrom);
         if (split == std::string_view::npos) {
             LoadLines(text, false, {lines_, keys_, folded_, foldedLines_});
             return;
@@ -444,6 +673,25 @@ TextArray HitList(const SearchList& custom, const SearchList& bank, std::string_
         [&] { bank.addHits(hits, s, {}, 0, half); });
     hits.addAll(later);
     return hits;
+}
+
+void ScanBankText(std::string_view text, std::string_view searchText, const HitWriter& write, std::string& out,
+                  std::size_t parallelFrom) {
+    const std::string s = FoldForSearch(searchText);
+    const std::size_t split = LineEndNearMiddle(text, parallelFrom);
+    if (split == std::string_view::npos) {
+        ScanLines(text, false, searchText, s, write, out);
+        return;
+    }
+    // The second half's items, in a buffer kept for the next call on this
+    // thread: fresh memory for every piece of a large bank costs page faults.
+    static thread_local std::string kept;
+    std::string& later = kept;  // this thread's, also where the other thread writes
+    later.clear();
+    RunTogether(
+        true, [&] { ScanLines(text.substr(split + 2), false, searchText, s, write, later); },
+        [&] { ScanLines(text.substr(0, split), true, searchText, s, write, out); });
+    out += later;
 }
 
 }  // namespace wy

@@ -9,6 +9,8 @@
 // lines it differs from.
 #pragma once
 
+#include <functional>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -74,5 +76,14 @@ std::string FoldForSearch(std::string_view text);
 // contains the text and once more if the line itself does; custom hits carry
 // kCustomTag. An empty text lists every main line and nothing else.
 TextArray HitList(const SearchList& custom, const SearchList& bank, std::string_view searchText);
+
+// Appends to out what a search for the (normalised) text lists from the lines
+// that addBankText(text) loads, without keeping those lines: the items of
+// HitList with no custom lines, in order, each through write(out, item). A
+// text of at least parallelFrom bytes is scanned in two halves at once, each
+// into its own buffer.
+using HitWriter = std::function<void(std::string& out, std::string_view item)>;
+void ScanBankText(std::string_view text, std::string_view searchText, const HitWriter& write, std::string& out,
+                  std::size_t parallelFrom = SearchList::kParallelLoadBytes);
 
 }  // namespace wy

@@ -34,7 +34,7 @@ const std::array<std::uint16_t, 0x10000>& EncodeTable() {
 }
 
 // Writes c as UTF-8 at p and returns the end of what it wrote (1 to 4 bytes).
-char* PutUtf8(char* p, char32_t c) {
+[[gnu::always_inline]] inline char* PutUtf8(char* p, char32_t c) {
     if (c < 0x80) {
         *p++ = static_cast<char>(c);
     } else if (c < 0x800) {

@@ -206,11 +206,11 @@ TEST_F(Cli, LargeFilesAreReadAsOneText) {
         Result dedup = Run({"dedup"}, bytes);
         ASSERT_EQ(dedup.status, 0);
         EXPECT_TRUE(dedup.out == wy::DedupLines(wy::Split(readable, "\r\n")));
-        // A search loads the bank a piece at a time, each in two halves at once.
+        // A search scans the bank a piece at a time, each in two halves at once.
         wy::SearchList custom, bank;
         custom.assign(wy::Split(dir.read("custom.txt"), "\r\n"));
         bank.assign(wy::ImportBankText(readable));
-        for (const char* searched : {"", "QA", "A ", "\xB0"}) {
+        for (const char* searched : {"", "QA", "A ", "AA", "\xB0"}) {
             // A wrapper that starts the program (wine) passes the command
             // line through Unicode, so a lone GBK byte cannot reach it.
             if (Program().size() > 1 && static_cast<unsigned char>(*searched) >= 0x80) continue;

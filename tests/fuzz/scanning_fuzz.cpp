@@ -190,6 +190,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         }
         CHECK(HitList({}, loaded, searched) == expected);
     }
+    // The scan of the text, in two halves, lists what the search over the
+    // loaded lines lists.
+    std::string listed, scanned;
+    for (std::string_view hit : HitList({}, loaded, searched)) listed.append(hit).push_back('\n');
+    ScanBankText(t, searched, [](std::string& out, std::string_view item) { out.append(item).push_back('\n'); },
+                 scanned, 0);
+    CHECK(scanned == listed);
     std::string key = PinyinInitials(t);
     for (char c : key) CHECK(c >= 'A' && c <= 'Z');
     CHECK(key.size() <= t.size() / 2);

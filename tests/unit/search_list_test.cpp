@@ -180,4 +180,65 @@ TEST(SearchList, LoadsInTwoHalvesAsInOne) {
     }
 }
 
+// Scanning a bank text lists what HitList lists over the same text loaded:
+// for each search text, in one pass and in two halves.
+void ExpectScannedAsLoaded(std::string_view text, const std::vector<std::string>& searchTexts,
+                           std::size_t parallelFrom) {
+    SearchList loaded;
+    loaded.addBankText(text);
+    const HitWriter write = [](std::string& out, std::string_view item) { out.append(item).push_back('\n'); };
+    for (const std::string& searchText : searchTexts) {
+        std::string expected, scanned = "kept\n";
+        for (std::string_view hit : HitList({}, loaded, searchText)) write(expected, hit);
+        ScanBankText(text, searchText, write, scanned, parallelFrom);
+        ASSERT_EQ(scanned, "kept\n" + expected)
+            << ::testing::PrintToString(text) << " for " << ::testing::PrintToString(searchText);
+    }
+}
+
+TEST(ScanBankText, ListsWhatTheLoadedBankLists) {
+    std::string text;
+    for (const char* line : {"泸定桥在我国哪个省境内?【四川】", "“五角大楼”是 美国哪个机构的代称？【国防部】",
+                             "\"五角大楼是美国哪个机构的代称?\"=\"国防部\"", "纳米(nm)作单位,1ＮＭ等于?【10的负9次方】",
+                             "“长江”＝“ａｂｃ”", "　 ", "", "善提本无树,明镜亦非台", "纳米(NM)作单位"}) {
+        text += G(line) + "\r\n";
+    }
+    text += "\xB0\"=\"\xC1\xA1\r\n\x81\r\n\r\n\xCA\r\n";
+    // Longer than the walk's run of key letters, and a match across that run's end.
+    for (int i = 0; i < 300; ++i) text += G("省境");
+    text += "\r\n";
+    std::vector<std::string> searchTexts = {"", "SJ", "STBWS", "NM", "A", "\"", "?", "=", "\xB0", "\xB0\xA1"};
+    for (const char* s : {"四川", "美国", "国防部", "长江", "ABC", "境省境省", "省境内", "米(NM)作", "作单位"}) {
+        searchTexts.push_back(G(s));
+    }
+    searchTexts.push_back(std::string(600, 'S') + 'J');
+    searchTexts.push_back(PinyinInitials(G("省境省境省境")));
+    for (std::size_t parallelFrom : {std::size_t{0}, SearchList::kParallelLoadBytes}) {
+        ExpectScannedAsLoaded(text, searchTexts, parallelFrom);
+        ExpectScannedAsLoaded(text.substr(0, text.size() - 2), searchTexts, parallelFrom);
+        ExpectScannedAsLoaded("", searchTexts, parallelFrom);
+        ExpectScannedAsLoaded("\r\n\r\n", searchTexts, parallelFrom);
+    }
+}
+
+TEST(ScanBankText, ScansInTwoHalvesAsLoaded) {
+    // Short random texts and search texts of the bytes that matter, scanned in
+    // two halves: the split falls everywhere.
+    std::mt19937 rng(11);
+    const std::string pieces[] = {"\r\n", "\r", "\xB0\xA1", "\xB0", "\xA3\xC1", "a", "Z", " ", "\"=\"",
+                                  "\xA1\xA1", "\xA1\xB0", "=", "\xB3\xA4", "\x81\x61", "\x81\x5A"};
+    const std::string searchPieces[] = {"B", "C", "Z", "A", "\xB0\xA1", "\xB3\xA4", "\xA3\xC1", "\"", " ", "\xB0"};
+    for (int round = 0; round < 2000; ++round) {
+        std::string text;
+        for (int n = static_cast<int>(rng() % 40); n > 0; --n) text += pieces[rng() % std::size(pieces)];
+        std::vector<std::string> searchTexts(2);
+        for (std::string& s : searchTexts) {
+            for (int n = static_cast<int>(rng() % 3); n >= 0; --n) s += searchPieces[rng() % std::size(searchPieces)];
+            s = NormalizeQuestion(s);
+        }
+        ExpectScannedAsLoaded(text, searchTexts, 0);
+        if (HasFailure()) return;
+    }
+}
+
 }  // namespace
