@@ -5,6 +5,13 @@
 #include <cstring>
 #include <filesystem>
 #include <memory>
+#include <system_error>
+#include <thread>
+
+#if !defined(_WIN32)
+#include <sys/mman.h>
+#include <sys/stat.h>
+#endif
 
 #include "text/files.h"
 #include "text/gbk_text.h"
@@ -13,6 +20,24 @@
 namespace wy::cli {
 
 namespace {
+
+// The length of a whole file's text, which ends before the first stop byte:
+// the two halves are looked at on two threads at once, and only when either
+// holds a stop byte is the text walked from its start.
+std::size_t MappedTextSize(std::string_view file) {
+    const std::size_t half = file.size() / 2;
+    bool secondWhole = true;
+    auto checkSecond = [&] { secondWhole = TextUpToStop(file.substr(half)).size() == file.size() - half; };
+    std::thread thread;
+    try {
+        if (file.size() >= (1 << 20)) thread = std::thread(checkSecond);
+    } catch (const std::system_error&) {
+    }
+    if (!thread.joinable()) checkSecond();
+    const bool firstWhole = TextUpToStop(file.substr(0, half)).size() == half;
+    if (thread.joinable()) thread.join();
+    return firstWhole && secondWhole ? file.size() : TextUpToStop(file).size();
+}
 
 std::string CodePoint(char32_t c) {
     char hex[16];
@@ -34,39 +59,64 @@ TextReader::TextReader(const std::string& path, std::size_t chunkSize) : chunkSi
     file_ = std::fopen(path.c_str(), "rb");
     if (!file_) throw CliError("cannot open " + path + ": " + std::strerror(errno));
     ownsFile_ = true;
+#if !defined(_WIN32)
+    // A regular file is read where the system holds it, without copying.
+    struct stat info;
+    if (fstat(fileno(file_), &info) == 0 && S_ISREG(info.st_mode) && info.st_size > 0) {
+        void* at = mmap(nullptr, static_cast<std::size_t>(info.st_size), PROT_READ, MAP_PRIVATE | MAP_POPULATE, fileno(file_), 0);
+        if (at != MAP_FAILED) {
+            mapped_ = static_cast<const char*>(at);
+            mappedSize_ = static_cast<std::size_t>(info.st_size);
+            textSize_ = MappedTextSize({mapped_, mappedSize_});
+        }
+    }
+#endif
 }
 
 TextReader::~TextReader() {
+#if !defined(_WIN32)
+    if (mapped_) munmap(const_cast<char*>(mapped_), mappedSize_);
+#endif
     if (ownsFile_) std::fclose(file_);
 }
 
 std::optional<std::string_view> TextReader::next() {
     if (returned_ > 0) {
-        std::memmove(buffer_.get(), buffer_.get() + returned_, size_ - returned_);
+        if (mapped_) {
+            start_ += returned_;
+        } else {
+            std::memmove(buffer_.get(), buffer_.get() + returned_, size_ - returned_);
+        }
         size_ -= returned_;
         returned_ = 0;
     }
     while (!ended_) {
         const std::size_t had = size_;
-        if (capacity_ < had + chunkSize_) {
-            // Grown without clearing: only the bytes read are ever looked at.
-            capacity_ = std::max(capacity_ * 2, had + chunkSize_);
-            auto grown = std::make_unique_for_overwrite<char[]>(capacity_);
-            std::copy_n(buffer_.get(), had, grown.get());
-            buffer_ = std::move(grown);
+        if (mapped_) {
+            size_ = std::min(had + chunkSize_, textSize_ - start_);
+            ended_ = start_ + size_ == textSize_;
+        } else {
+            if (capacity_ < had + chunkSize_) {
+                // Grown without clearing: only the bytes read are ever looked at.
+                capacity_ = std::max(capacity_ * 2, had + chunkSize_);
+                auto grown = std::make_unique_for_overwrite<char[]>(capacity_);
+                std::copy_n(buffer_.get(), had, grown.get());
+                buffer_ = std::move(grown);
+            }
+            std::size_t got = std::fread(buffer_.get() + had, 1, chunkSize_, file_);
+            size_ = had + got;
+            if (got < chunkSize_) {
+                if (std::ferror(file_)) throw CliError("cannot read " + name_ + ": " + std::strerror(errno));
+                ended_ = true;
+            }
         }
-        std::size_t got = std::fread(buffer_.get() + had, 1, chunkSize_, file_);
-        size_ = had + got;
-        if (got < chunkSize_) {
-            if (std::ferror(file_)) throw CliError("cannot read " + name_ + ": " + std::strerror(errno));
-            ended_ = true;
-        }
-        std::string_view text(buffer_.get(), size_);
-        // The buffer starts where a line starts, a character boundary, so
+        std::string_view text(data(), size_);
+        // The text starts where a line starts, a character boundary, so
         // boundaries are found by looking back, and only the bytes just read
         // need looking at: a long line is not scanned again with every read.
         std::size_t checkFrom = CharBoundaryBefore(text, had);
-        std::size_t textLength = checkFrom + TextUpToStop(text.substr(checkFrom)).size();
+        // A mapped file was cut at its stop when it was opened.
+        std::size_t textLength = mapped_ ? size_ : checkFrom + TextUpToStop(text.substr(checkFrom)).size();
         if (textLength < size_) {
             size_ = textLength;
             ended_ = true;
@@ -85,7 +135,7 @@ std::optional<std::string_view> TextReader::next() {
     }
     if (size_ == 0) return std::nullopt;
     returned_ = size_;
-    return std::string_view(buffer_.get(), size_);
+    return std::string_view(data(), size_);
 }
 
 std::string ArgumentText(std::string_view argument, bool gbk, std::string_view what) {

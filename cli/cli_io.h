@@ -42,8 +42,16 @@ private:
     std::size_t chunkSize_;
     std::string name_;
     std::unique_ptr<char[]> buffer_;
-    std::size_t capacity_ = 0, size_ = 0;
-    std::size_t returned_ = 0;  // the front bytes of buffer_ that the last piece was
+    std::size_t capacity_ = 0;
+    // A regular file is mapped whole instead of read into buffer_; its text
+    // is the first textSize_ bytes, and the text read so far and not yet
+    // returned starts at byte start_ of it.
+    const char* mapped_ = nullptr;
+    std::size_t mappedSize_ = 0, textSize_ = 0, start_ = 0;
+    std::size_t size_ = 0;
+    std::size_t returned_ = 0;  // the front bytes of the text that the last piece was
+
+    const char* data() const { return mapped_ ? mapped_ + start_ : buffer_.get(); }
 };
 
 // An argument as a GBK text: raw bytes with --gbk, otherwise converted from

@@ -43,7 +43,8 @@ TextArray ReadLines(const std::string& path) {
 // first that cannot be opened, before anything is read or written.
 std::vector<std::unique_ptr<TextReader>> OpenBanks(const Options& options) {
     std::vector<std::unique_ptr<TextReader>> readers;
-    for (const auto& path : options.banks) readers.push_back(std::make_unique<TextReader>(path));
+    // Large pieces: each is scanned in two halves on two threads, started for each piece.
+    for (const auto& path : options.banks) readers.push_back(std::make_unique<TextReader>(path, 16 << 20));
     return readers;
 }
 

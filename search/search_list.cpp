@@ -3,8 +3,11 @@
 #include <algorithm>
 #include <array>
 #include <bit>
+#include <cstring>
 #include <cstdint>
 #include <exception>
+#include <memory>
+#include <mutex>
 #include <system_error>
 #include <thread>
 
@@ -270,21 +273,6 @@ bool Contains(std::string_view t, std::string_view s) {
     return s.empty() ? !t.empty() : FindAtBoundary(t, s) != std::string_view::npos;
 }
 
-// Tells whether the key letters of a line hold a text of at most 64 of the
-// letters a to z (an empty text: whether the key has a letter at all), by
-// Shift-And: after each letter, bit k of the state is set when the letters
-// so far end with the text's first k + 1 letters.
-struct KeyPattern {
-    static constexpr std::size_t kMaxLetters = 64;
-
-    explicit KeyPattern(std::string_view s) : last(s.empty() ? 1 : std::uint64_t{1} << (s.size() - 1)) {
-        if (s.empty()) masks.fill(1);
-        for (std::size_t k = 0; k < s.size(); ++k) masks[s[k] & 31] |= std::uint64_t{1} << k;
-    }
-    std::array<std::uint64_t, 32> masks{};  // bit k: the text's letter k
-    std::uint64_t last;                     // the bit of a whole match
-};
-
 // One-byte characters that a load changes (a space, a lower-case letter) or
 // that make it look at the line again ('=', of the quoted form).
 bool NeedsLoading(unsigned char c) { return c == ' ' || c == '=' || (c >= 'a' && c <= 'z'); }
@@ -295,57 +283,16 @@ struct ScannedLine {
     bool ended;
     bool kept;   // the load keeps the line as it is: no character changes, no '='
     bool upper;  // the line holds an upper-case letter, or may (a kept line: any one-byte letter)
-    bool keyMatched;
 };
 
 // Walks one line of a bank text as WalkLine does, but writes nothing: it
-// finds the line's end and whether the load would keep the line as it is,
-// and whether its key letters hold the pattern.
-ScannedLine ScanLine(std::string_view text, std::size_t from, const KeyPattern& key) {
-    const auto& table = LoadTable();
-    const auto* p = reinterpret_cast<const unsigned char*>(text.data());
-    const std::size_t n = text.size();
-    std::size_t i = from;
-    bool changed = false, upper = false, ended = false;
-    std::uint64_t state = 0, seen = 0;
-    // Every byte but the text's last has a next one; that last byte is seen
-    // after the loop.
-    while (i + 1 < n) {
-        const unsigned char c = p[i];
-        if (c >= 0x80) {
-            // Without branches on the entry: most characters have a letter.
-            const unsigned char e = table[static_cast<std::size_t>(c << 8 | p[i + 1])];
-            const std::uint64_t stepped = (state << 1 | 1) & key.masks[e & 31];
-            changed = changed || e >= kDrop;
-            state = e != 0 && e < kDrop ? stepped : state;
-            seen |= state;
-            i += 2;
-            continue;
-        }
-        if (c == '\r' && p[i + 1] == '\n') {
-            ended = true;
-            break;
-        }
-        changed = changed || NeedsLoading(c);
-        upper = upper || IsUpperAscii(c);
-        ++i;
-    }
-    if (!ended && i < n) {
-        const unsigned char c = p[i++];
-        // A lead byte here is a cut character, which is dropped.
-        changed = changed || c >= 0x80 || NeedsLoading(c);
-        upper = upper || IsUpperAscii(c);
-    }
-    return {i, ended, !changed, upper, (seen & key.last) != 0};
-}
-
-// ScanLine for a text that keys are not compared with, sixteen bytes at a
-// time: only the bytes that can end the line, change it or make it fold are
-// looked at one by one (CR, space, '=', letters, and A1 and A3, the lead
-// bytes of the only characters that change). Such a byte may be the second
+// finds the line's end and whether the load would keep the line as it is.
+// It goes sixteen bytes at a time: only the bytes that can end the line,
+// change it or make it fold are looked at one by one (CR, space, '=',
+// letters, and A1 and A3, the lead bytes of the only characters that change). Such a byte may be the second
 // byte of a character: a CR there ends no line, and a letter or space there
 // only sends the line the slow way.
-ScannedLine ScanLineWithoutKey(std::string_view text, std::size_t from) {
+ScannedLine ScanLine(std::string_view text, std::size_t from) {
     const auto& table = LoadTable();
     const auto* p = reinterpret_cast<const unsigned char*>(text.data());
     const std::size_t n = text.size();
@@ -389,16 +336,232 @@ ScannedLine ScanLineWithoutKey(std::string_view text, std::size_t from) {
         const __m128i marked = _mm_or_si128(ascii, _mm_or_si128(_mm_cmpeq_epi8(b, a1), _mm_cmpeq_epi8(b, a3)));
         for (unsigned bits = static_cast<unsigned>(_mm_movemask_epi8(marked)); bits != 0; bits &= bits - 1) {
             const std::size_t k = i + static_cast<std::size_t>(std::countr_zero(bits));
-            if (ends(k)) return {k, true, !changed, upper, false};
+            if (ends(k)) return {k, true, !changed, upper};
         }
     }
 #endif
     for (; i < n; ++i) {
-        if (looked(p[i]) && ends(i)) return {i, true, !changed, upper, false};
+        if (looked(p[i]) && ends(i)) return {i, true, !changed, upper};
     }
     // The text's last byte may be a cut character, which is dropped.
     changed = changed || (n > from && p[n - 1] >= 0x80);
-    return {n, false, !changed, upper, false};
+    return {n, false, !changed, upper};
+}
+
+// What ScanLinesByKey finds in a one-byte character.
+constexpr unsigned char kChanges = 1, kUpper = 2;
+
+// The walk of ScanLinesByKey, in tables: for a one-byte character, kChanges
+// when the load changes it and kUpper for an upper-case letter; for a
+// two-byte character, indexed by its two bytes as they stand in memory
+// (first byte low), the load's entry for it in the low byte and 1 in the
+// high byte when that entry is a key letter.
+struct KeyWalkTables {
+    std::array<unsigned char, 128> ascii{};
+    std::array<std::uint16_t, 65536> pairs{};
+};
+
+const KeyWalkTables& KeyWalk() {
+    static const auto* tables = [] {
+        auto* t = new KeyWalkTables;
+        for (unsigned c = 0; c < 128; ++c) {
+            t->ascii[c] = static_cast<unsigned char>((NeedsLoading(static_cast<unsigned char>(c)) ? kChanges : 0) |
+                                                     (IsUpperAscii(static_cast<unsigned char>(c)) ? kUpper : 0));
+        }
+        const auto& load = LoadTable();
+        for (unsigned first = 0; first < 256; ++first) {
+            for (unsigned second = 0; second < 256; ++second) {
+                const unsigned e = load[first << 8 | second];
+                t->pairs[second << 8 | first] = static_cast<std::uint16_t>(e | (e - 'a' < 26 ? 0x100 : 0));
+            }
+        }
+        return t;
+    }();
+    return *tables;
+}
+
+// One line walked by WalkKeys.
+struct KeyedLine {
+    std::size_t end;     // as WalkedLine
+    std::size_t keyEnd;  // where its key letters and their separator end
+    unsigned flags;      // kChanges, kUpper
+    bool ended;
+};
+
+// Walks the line starting at byte i of p[0, n), writing its key letters at
+// keys + k and a separator ('\n') after them.
+KeyedLine WalkKeys(const KeyWalkTables& walk, const unsigned char* p, std::size_t i, std::size_t n, char* keys,
+                   std::size_t k) {
+    unsigned flags = 0, entries = 0;
+    bool ended = false;
+    for (;;) {
+        // Two two-byte characters at a time, the common case.
+        for (std::uint32_t four; i + 4 <= n; i += 4) {
+            std::memcpy(&four, p + i, 4);
+            if ((four & 0x800080) != 0x800080) break;
+            const unsigned e = walk.pairs[four & 0xFFFF], f = walk.pairs[four >> 16];
+            keys[k] = static_cast<char>(e);
+            k += e >> 8;
+            keys[k] = static_cast<char>(f);
+            k += f >> 8;
+            entries |= e | f;
+        }
+        if (i + 1 >= n) break;
+        std::uint16_t two;
+        std::memcpy(&two, p + i, 2);
+        const unsigned char c = p[i];
+        if (c >= 0x80) {
+            const unsigned e = walk.pairs[two];
+            keys[k] = static_cast<char>(e);
+            k += e >> 8;
+            entries |= e;
+            i += 2;
+        } else if (two == ('\n' << 8 | '\r')) {
+            ended = true;
+            break;
+        } else {
+            flags |= walk.ascii[c];
+            ++i;
+        }
+    }
+    if (!ended && i < n) {
+        const unsigned char c = p[i++];
+        // A lead byte here is a cut character, which is dropped.
+        flags |= c >= 0x80 ? kChanges : walk.ascii[c];
+    }
+    if (entries & kDrop) flags |= kChanges;
+    keys[k++] = '\n';
+    return {i, k, flags, ended};
+}
+
+// A line that ScanLinesByKey looks at again: its number and its kChanges and kUpper.
+struct Marked {
+    std::size_t line;
+    unsigned char flags;
+};
+
+// Memory a scan uses for one half of a piece, kept for the next piece:
+// fresh memory for every piece of a large bank costs page faults.
+struct ScanBuffers {
+    std::string keys;                          // the key letters of the lines, each line's ended by '\n'
+    std::vector<std::size_t> starts, keyEnds;  // per line: where it starts, where its keys end
+    std::vector<Marked> marked;
+    std::string items;  // what the half lists, when it is the second one
+};
+
+// Takes a set of buffers for a scan, given back when it ends; a scan
+// running beside others takes its own.
+class ScanBufferPool {
+public:
+    std::unique_ptr<ScanBuffers> take() {
+        std::lock_guard lock(mutex_);
+        if (free_.empty()) return std::make_unique<ScanBuffers>();
+        auto buffers = std::move(free_.back());
+        free_.pop_back();
+        return buffers;
+    }
+    void give(std::unique_ptr<ScanBuffers> buffers) {
+        std::lock_guard lock(mutex_);
+        free_.push_back(std::move(buffers));
+    }
+
+private:
+    std::mutex mutex_;
+    std::vector<std::unique_ptr<ScanBuffers>> free_;
+};
+
+// ScanLines for a text s of the letters a to z, a pinyin text: the lines'
+// key letters are walked out of the text into one buffer, each line's
+// ended by a byte that is no letter, and s is looked for in that buffer at
+// once, as a search of loaded keys does. Only the lines with a hit, an
+// upper-case letter or a character the load changes are then looked at one
+// by one, in order.
+void ScanLinesByKey(std::string_view text, bool terminated, std::string_view s, const HitWriter& write,
+                    std::string& out, ScanBuffers& buffers) {
+    const auto& walk = KeyWalk();
+    const auto* p = reinterpret_cast<const unsigned char*>(text.data());
+    const std::size_t n = text.size();
+    std::string& keyBuffer = buffers.keys;
+    auto& starts = buffers.starts;
+    auto& keyEnds = buffers.keyEnds;
+    auto& marked = buffers.marked;
+    // At most a letter per two bytes and a separator per line of two bytes or more (its CR LF), and the last.
+    if (keyBuffer.size() < n + 2) keyBuffer.resize(n + 2);
+    char* keys = keyBuffer.data();
+    starts.clear();
+    keyEnds.clear();
+    marked.clear();
+    std::size_t k = 0, lastEnd = 0;
+    for (std::size_t i = 0;;) {
+        if (i == n && !terminated) break;
+        starts.push_back(i);
+        const KeyedLine walked = WalkKeys(walk, p, i, n, keys, k);
+        i = walked.end;
+        k = walked.keyEnd;
+        keyEnds.push_back(k);
+        if (walked.flags) marked.push_back({starts.size() - 1, static_cast<unsigned char>(walked.flags)});
+        lastEnd = i;
+        if (!walked.ended) break;
+        i += 2;
+    }
+    // The lines whose keys hold s, in order: each candidate's line is found
+    // by galloping forward from the last one.
+    const std::string_view keyText(keys, k);
+    const std::size_t lines = starts.size();
+    auto lineEnd = [&](std::size_t line) { return line + 1 < lines ? starts[line + 1] - 2 : lastEnd; };
+    std::string line, key, folded;
+    auto m = marked.begin();
+    std::size_t pos = 0, from = 0;
+    for (;;) {
+        std::size_t hit = lines;
+        std::size_t at = FindBytes(keyText, s, pos);
+        if (at != std::string_view::npos) {
+            std::size_t lo = from, step = 1, hi = from;
+            while (hi < lines && keyEnds[hi] <= at) {
+                lo = hi;
+                hi += step;
+                step *= 2;
+            }
+            hi = std::min(hi, lines);
+            hit = static_cast<std::size_t>(std::upper_bound(keyEnds.begin() + static_cast<std::ptrdiff_t>(lo),
+                                                            keyEnds.begin() + static_cast<std::ptrdiff_t>(hi), at) -
+                                           keyEnds.begin());
+        }
+        // The marked lines before the hit's, and the hit's own when marked.
+        for (; m != marked.end() && m->line <= hit; ++m) {
+            const std::size_t lineStart = starts[m->line];
+            if (m->flags & kChanges) {
+                line.clear();
+                key.clear();
+                WalkedLine walked = WalkLine(text, lineStart, line, key);
+                if (walked.equals) RedoIfQuoted(text, lineStart, walked, line, 0, key, 0);
+                if (Contains(key, s)) write(out, line);
+                std::string_view compared = line;
+                if (walked.upper) {
+                    folded.clear();
+                    AppendFoldedForSearch(folded, line);
+                    compared = folded;
+                }
+                if (Contains(compared, s)) write(out, line);
+                continue;
+            }
+            const std::string_view raw = text.substr(lineStart, lineEnd(m->line) - lineStart);
+            if (m->line == hit) write(out, raw);
+            // Folding a kept line lowers its one-byte letters and nothing
+            // else: a line without s's first letter in either case cannot
+            // hold s folded.
+            const char first = s.front(), firstUpper = static_cast<char>(first - 0x20);
+            if (raw.find(first) == std::string_view::npos && raw.find(firstUpper) == std::string_view::npos) continue;
+            folded.clear();
+            AppendFoldedForSearch(folded, raw);
+            if (Contains(folded, s)) write(out, raw);
+        }
+        if (hit == lines) break;
+        const bool wasMarked = m != marked.begin() && std::prev(m)->line == hit;
+        if (!wasMarked) write(out, text.substr(starts[hit], lineEnd(hit) - starts[hit]));
+        pos = keyEnds[hit];
+        from = hit + 1;
+    }
 }
 
 // ScanBankText over a part of a bank text (`terminated` as in LoadLines), for
@@ -408,11 +571,16 @@ ScannedLine ScanLineWithoutKey(std::string_view text, std::size_t from) {
 // text too long for the matcher) is made as LoadLines makes it, into buffers
 // used again for the next line.
 void ScanLines(std::string_view text, bool terminated, std::string_view searchText, std::string_view s,
-               const HitWriter& write, std::string& out) {
+               const HitWriter& write, std::string& out, ScanBuffers& buffers) {
     // Keys hold only the letters a to z: a text with any other byte cannot match one.
     const bool byKey = std::all_of(s.begin(), s.end(), [](char c) { return c >= 'a' && c <= 'z'; });
-    const bool walkAll = byKey && s.size() > KeyPattern::kMaxLetters;
-    const KeyPattern pattern(walkAll ? std::string_view() : s);
+    if (byKey && !s.empty()) {
+        ScanLinesByKey(text, terminated, s, write, out, buffers);
+        return;
+    }
+    // A search text that folds to nothing matches every key with a letter:
+    // every line is then made as the load makes it, its key included.
+    const bool walkAll = byKey && !searchText.empty();
     // A text with a one-byte letter is not found in a line without one.
     bool needsLetter = false;
     for (std::size_t i = 0; i < s.size(); i += CharWidth(s, i)) {
@@ -432,8 +600,7 @@ void ScanLines(std::string_view text, bool terminated, std::string_view searchTe
     for (std::size_t i = 0;;) {
         if (i == text.size() && !terminated) break;
         const std::size_t lineStart = i;
-        const ScannedLine scanned =
-            byKey && !walkAll ? ScanLine(text, lineStart, pattern) : ScanLineWithoutKey(text, lineStart);
+        const ScannedLine scanned = ScanLine(text, lineStart);
         i = scanned.end;
         if (scanned.kept && !walkAll) {
             std::string_view raw = text.substr(lineStart, i - lineStart);
@@ -452,7 +619,7 @@ void ScanLines(std::string_view text, bool terminated, std::string_view searchTe
                 AppendFoldedForSearch(folded, raw);
                 compared = folded;
             }
-            list(raw, compared, byKey && scanned.keyMatched);
+            list(raw, compared, false);
         } else {
             line.clear();
             key.clear();
@@ -679,19 +846,20 @@ void ScanBankText(std::string_view text, std::string_view searchText, const HitW
                   std::size_t parallelFrom) {
     const std::string s = FoldForSearch(searchText);
     const std::size_t split = LineEndNearMiddle(text, parallelFrom);
+    static ScanBufferPool pool;
+    auto first = pool.take();
     if (split == std::string_view::npos) {
-        ScanLines(text, false, searchText, s, write, out);
-        return;
+        ScanLines(text, false, searchText, s, write, out, *first);
+    } else {
+        auto second = pool.take();
+        second->items.clear();
+        RunTogether(
+            true, [&] { ScanLines(text.substr(split + 2), false, searchText, s, write, second->items, *second); },
+            [&] { ScanLines(text.substr(0, split), true, searchText, s, write, out, *first); });
+        out += second->items;
+        pool.give(std::move(second));
     }
-    // The second half's items, in a buffer kept for the next call on this
-    // thread: fresh memory for every piece of a large bank costs page faults.
-    static thread_local std::string kept;
-    std::string& later = kept;  // this thread's, also where the other thread writes
-    later.clear();
-    RunTogether(
-        true, [&] { ScanLines(text.substr(split + 2), false, searchText, s, write, later); },
-        [&] { ScanLines(text.substr(0, split), true, searchText, s, write, out); });
-    out += later;
+    pool.give(std::move(first));
 }
 
 }  // namespace wy
