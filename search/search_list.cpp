@@ -348,31 +348,48 @@ ScannedLine ScanLine(std::string_view text, std::size_t from) {
     return {n, false, !changed, upper};
 }
 
-// What ScanLinesByKey finds in a one-byte character.
-constexpr unsigned char kChanges = 1, kUpper = 2;
+// What ScanLinesByKey notes of a character, and of a line (all its
+// characters' notes together).
+enum KeyWalkNote : std::uint16_t {
+    kChanges = kDrop,     // the load changes it: removes or replaces it, or (a one-byte one) '=' or a space
+    kKeyLetter = 0x8000,  // it has a key letter (the low byte)
+    kUpper = 0x200,       // an upper-case letter
+    kLower = 0x400,       // a lower-case letter, made upper-case by the load
+    kToLetter = 0x800,    // a two-byte character the load replaces by a letter
+    kEquals = 0x1000,     // '=', or what the load replaces by one: the line may be in the quoted form
+};
 
-// The walk of ScanLinesByKey, in tables: for a one-byte character, kChanges
-// when the load changes it and kUpper for an upper-case letter; for a
-// two-byte character, indexed by its two bytes as they stand in memory
-// (first byte low), the load's entry for it in the low byte and 1 in the
-// high byte when that entry is a key letter.
+// The walk of ScanLinesByKey, in tables of notes: one for one-byte
+// characters, and one for any character indexed by its first two bytes as
+// they stand in memory (first byte low), whose low byte is, for a two-byte
+// character, the load's entry for it.
 struct KeyWalkTables {
-    std::array<unsigned char, 128> ascii{};
+    std::array<std::uint16_t, 128> ascii{};
     std::array<std::uint16_t, 65536> pairs{};
 };
 
 const KeyWalkTables& KeyWalk() {
     static const auto* tables = [] {
         auto* t = new KeyWalkTables;
-        for (unsigned c = 0; c < 128; ++c) {
-            t->ascii[c] = static_cast<unsigned char>((NeedsLoading(static_cast<unsigned char>(c)) ? kChanges : 0) |
-                                                     (IsUpperAscii(static_cast<unsigned char>(c)) ? kUpper : 0));
-        }
+        auto notes = [](unsigned char c) {
+            return (NeedsLoading(c) ? kChanges : 0) | (IsUpperAscii(c) ? kUpper : 0) |
+                   (c >= 'a' && c <= 'z' ? kLower : 0) | (c == '=' ? kEquals : 0);
+        };
+        for (unsigned c = 0; c < 128; ++c) t->ascii[c] = static_cast<std::uint16_t>(notes(static_cast<unsigned char>(c)));
         const auto& load = LoadTable();
         for (unsigned first = 0; first < 256; ++first) {
             for (unsigned second = 0; second < 256; ++second) {
+                if (first < 0x80) {
+                    t->pairs[second << 8 | first] = t->ascii[first];
+                    continue;
+                }
                 const unsigned e = load[first << 8 | second];
-                t->pairs[second << 8 | first] = static_cast<std::uint16_t>(e | (e - 'a' < 26 ? 0x100 : 0));
+                const auto by = static_cast<unsigned char>(e & 0x7F);  // what replaces it, when e >= kDrop
+                unsigned note = e;
+                if (e >= 'a' && e <= 'z') note |= kKeyLetter;
+                if (e > kDrop && (IsUpperAscii(by) || (by >= 'a' && by <= 'z'))) note |= kToLetter;
+                if (e > kDrop && by == '=') note |= kEquals;
+                t->pairs[second << 8 | first] = static_cast<std::uint16_t>(note);
             }
         }
         return t;
@@ -383,16 +400,16 @@ const KeyWalkTables& KeyWalk() {
 // One line walked by WalkKeys.
 struct KeyedLine {
     std::size_t end;     // as WalkedLine
-    std::size_t keyEnd;  // where its key letters and their separator end
-    unsigned flags;      // kChanges, kUpper
+    std::size_t keyEnd;  // where its key letters end
+    unsigned notes;      // its characters' KeyWalkNotes together
     bool ended;
 };
 
-// Walks the line starting at byte i of p[0, n), writing its key letters at
-// keys + k and a separator ('\n') after them.
+// Walks the line starting at byte i of p[0, n) (or its rest, from a
+// character boundary), writing its key letters at keys + k.
 KeyedLine WalkKeys(const KeyWalkTables& walk, const unsigned char* p, std::size_t i, std::size_t n, char* keys,
                    std::size_t k) {
-    unsigned flags = 0, entries = 0;
+    unsigned notes = 0;
     bool ended = false;
     for (;;) {
         // Two two-byte characters at a time, the common case.
@@ -401,10 +418,10 @@ KeyedLine WalkKeys(const KeyWalkTables& walk, const unsigned char* p, std::size_
             if ((four & 0x800080) != 0x800080) break;
             const unsigned e = walk.pairs[four & 0xFFFF], f = walk.pairs[four >> 16];
             keys[k] = static_cast<char>(e);
-            k += e >> 8;
+            k += e >> 15;
             keys[k] = static_cast<char>(f);
-            k += f >> 8;
-            entries |= e | f;
+            k += f >> 15;
+            notes |= e | f;
         }
         if (i + 1 >= n) break;
         std::uint16_t two;
@@ -413,31 +430,30 @@ KeyedLine WalkKeys(const KeyWalkTables& walk, const unsigned char* p, std::size_
         if (c >= 0x80) {
             const unsigned e = walk.pairs[two];
             keys[k] = static_cast<char>(e);
-            k += e >> 8;
-            entries |= e;
+            k += e >> 15;
+            notes |= e;
             i += 2;
         } else if (two == ('\n' << 8 | '\r')) {
             ended = true;
             break;
         } else {
-            flags |= walk.ascii[c];
+            notes |= walk.ascii[c];
             ++i;
         }
     }
     if (!ended && i < n) {
         const unsigned char c = p[i++];
         // A lead byte here is a cut character, which is dropped.
-        flags |= c >= 0x80 ? kChanges : walk.ascii[c];
+        notes |= c >= 0x80 ? unsigned{kChanges} : walk.ascii[c];
     }
-    if (entries & kDrop) flags |= kChanges;
-    keys[k++] = '\n';
-    return {i, k, flags, ended};
+    return {i, k, notes, ended};
 }
 
-// A line that ScanLinesByKey looks at again: its number and its kChanges and kUpper.
+// A line that ScanLinesByKey looks at again, one the load changes or with
+// an upper-case letter: its number and its notes.
 struct Marked {
     std::size_t line;
-    unsigned char flags;
+    unsigned notes;
 };
 
 // Memory a scan uses for one half of a piece, kept for the next piece:
@@ -470,6 +486,111 @@ private:
     std::vector<std::unique_ptr<ScanBuffers>> free_;
 };
 
+// Walks the lines of a part of a bank text (`terminated` as in LoadLines)
+// for ScanLinesByKey: writes their key letters to `keys`, each line's ended
+// by '\n', and notes in `buffers` where each starts, where its keys end, and
+// the lines to look at again. Gives the length of the keys written and where
+// the last line ends.
+[[gnu::noinline]] std::pair<std::size_t, std::size_t> WalkKeyLines(std::string_view text, bool terminated, char* keys,
+                                                                   ScanBuffers& buffers) {
+    const auto& walk = KeyWalk();
+    const auto* p = reinterpret_cast<const unsigned char*>(text.data());
+    const std::size_t n = text.size();
+    auto& starts = buffers.starts;
+    auto& keyEnds = buffers.keyEnds;
+    auto& marked = buffers.marked;
+    starts.clear();
+    keyEnds.clear();
+    marked.clear();
+    std::size_t k = 0, lastEnd = 0, lineStart = 0, i = 0;
+    unsigned notes = 0;  // of the line being walked, so far
+    auto endLine = [&](std::size_t end, unsigned lineNotes) {
+        starts.push_back(lineStart);
+        keyEnds.push_back(k);
+        if (lineNotes & (kChanges | kUpper)) marked.push_back({starts.size() - 1, lineNotes});
+        lastEnd = end;
+        lineStart = end + 2;
+    };
+#if defined(__SSE2__)
+    // Blocks of 64 bytes, while a byte follows the block, taken apart by bit
+    // masks instead of a byte at a time, which would guess wrong at every
+    // change between one-byte and two-byte characters: of the bytes of 0x80
+    // and above, those at an even distance from the start of their run
+    // start a pair, and the byte after each is its second byte. Every other
+    // byte is a one-byte character, and a CR among them followed by LF ends
+    // a line.
+    constexpr std::uint64_t kEven = 0x5555555555555555;
+    const __m128i cr = _mm_set1_epi8('\r'), lf = _mm_set1_epi8('\n');
+    std::uint64_t trailFirst = 0;  // 1 when the block's first byte is the second of a pair
+    struct LineEnd {
+        std::size_t at, keyEnd;
+        unsigned notes;
+    };
+    LineEnd ends[32];  // a line takes two bytes at least
+    for (; i + 65 <= n; i += 64) {
+        const unsigned char* const block = p + i;
+        std::uint64_t high = 0, crs = 0, lfs = 0;
+        for (int q = 0; q < 4; ++q) {
+            const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(block + 16 * q));
+            high |= std::uint64_t{static_cast<std::uint16_t>(_mm_movemask_epi8(v))} << (16 * q);
+            crs |= std::uint64_t{static_cast<std::uint16_t>(_mm_movemask_epi8(_mm_cmpeq_epi8(v, cr)))} << (16 * q);
+            lfs |= std::uint64_t{static_cast<std::uint16_t>(_mm_movemask_epi8(_mm_cmpeq_epi8(v, lf)))} << (16 * q);
+        }
+        const std::uint64_t h = high & ~trailFirst;
+        const std::uint64_t runStarts = h & ~(h << 1);
+        const std::uint64_t evenRuns = h & ~(h + (runStarts & kEven));  // the runs starting at an even bit
+        const std::uint64_t leads = (evenRuns & kEven) | (h & ~evenRuns & ~kEven);
+        const std::uint64_t trails = leads << 1 | trailFirst;
+        trailFirst = leads >> 63;
+        const std::uint64_t lineEnds = crs & ~trails & (lfs >> 1 | std::uint64_t{block[64] == '\n'} << 63);
+        // The characters of each line's part in the block, then its end.
+        // The line ends are kept aside and noted after the block, so that
+        // the walk itself calls nothing and keeps its state in registers.
+        std::uint64_t chars = (leads | (~high & ~trails)) & ~lineEnds & ~(lineEnds << 1);
+        std::size_t endCount = 0;
+        for (std::uint64_t later = lineEnds;; later &= later - 1) {
+            const std::uint64_t before = later ? (later & (~later + 1)) - 1 : ~std::uint64_t{0};
+            for (std::uint64_t c = chars & before; c != 0; c &= c - 1) {
+                std::uint16_t two;
+                std::memcpy(&two, block + std::countr_zero(c), 2);
+                const unsigned e = walk.pairs[two];
+                keys[k] = static_cast<char>(e);
+                k += e >> 15;
+                notes |= e;
+            }
+            chars &= ~before;
+            if (later == 0) break;
+            keys[k++] = '\n';
+            ends[endCount++] = {i + static_cast<std::size_t>(std::countr_zero(later)), k, notes};
+            notes = 0;
+        }
+        for (std::size_t e = 0; e < endCount; ++e) {
+            const std::size_t keysAfter = k;
+            k = ends[e].keyEnd;
+            endLine(ends[e].at, ends[e].notes);
+            k = keysAfter;
+        }
+    }
+    // Past the second byte of a pair, or the LF of a CR LF, that ended the last block.
+    i = std::max(i + trailFirst, lineStart);
+#endif
+    // The rest a line at a time; the line walked last may go on.
+    for (bool goesOn = lineStart < i;; goesOn = false) {
+        if (!goesOn) {
+            if (i == n && !terminated) break;
+            lineStart = i;
+        }
+        const KeyedLine walked = WalkKeys(walk, p, i, n, keys, k);
+        k = walked.keyEnd;
+        keys[k++] = '\n';
+        endLine(walked.end, notes | walked.notes);
+        notes = 0;
+        if (!walked.ended) break;
+        i = walked.end + 2;
+    }
+    return {k, lastEnd};
+}
+
 // ScanLines for a text s of the letters a to z, a pinyin text: the lines'
 // key letters are walked out of the text into one buffer, each line's
 // ended by a byte that is no letter, and s is looked for in that buffer at
@@ -478,38 +599,22 @@ private:
 // by one, in order.
 void ScanLinesByKey(std::string_view text, bool terminated, std::string_view s, const HitWriter& write,
                     std::string& out, ScanBuffers& buffers) {
-    const auto& walk = KeyWalk();
-    const auto* p = reinterpret_cast<const unsigned char*>(text.data());
     const std::size_t n = text.size();
     std::string& keyBuffer = buffers.keys;
-    auto& starts = buffers.starts;
-    auto& keyEnds = buffers.keyEnds;
-    auto& marked = buffers.marked;
+    const auto& starts = buffers.starts;
+    const auto& keyEnds = buffers.keyEnds;
+    const auto& marked = buffers.marked;
     // At most a letter per two bytes and a separator per line of two bytes or more (its CR LF), and the last.
     if (keyBuffer.size() < n + 2) keyBuffer.resize(n + 2);
     char* keys = keyBuffer.data();
-    starts.clear();
-    keyEnds.clear();
-    marked.clear();
-    std::size_t k = 0, lastEnd = 0;
-    for (std::size_t i = 0;;) {
-        if (i == n && !terminated) break;
-        starts.push_back(i);
-        const KeyedLine walked = WalkKeys(walk, p, i, n, keys, k);
-        i = walked.end;
-        k = walked.keyEnd;
-        keyEnds.push_back(k);
-        if (walked.flags) marked.push_back({starts.size() - 1, static_cast<unsigned char>(walked.flags)});
-        lastEnd = i;
-        if (!walked.ended) break;
-        i += 2;
-    }
+    const auto [k, lastEnd] = WalkKeyLines(text, terminated, keys, buffers);
     // The lines whose keys hold s, in order: each candidate's line is found
     // by galloping forward from the last one.
     const std::string_view keyText(keys, k);
     const std::size_t lines = starts.size();
     auto lineEnd = [&](std::size_t line) { return line + 1 < lines ? starts[line + 1] - 2 : lastEnd; };
     std::string line, key, folded;
+    const char first = s.front(), firstUpper = static_cast<char>(first - 0x20);
     auto m = marked.begin();
     std::size_t pos = 0, from = 0;
     for (;;) {
@@ -530,7 +635,19 @@ void ScanLinesByKey(std::string_view text, bool terminated, std::string_view s, 
         // The marked lines before the hit's, and the hit's own when marked.
         for (; m != marked.end() && m->line <= hit; ++m) {
             const std::size_t lineStart = starts[m->line];
-            if (m->flags & kChanges) {
+            const std::string_view raw = text.substr(lineStart, lineEnd(m->line) - lineStart);
+            // Folding lowers one-byte letters and the load makes letters
+            // upper-case or of some two-byte characters, nothing else: a line
+            // with none of those, or without s's first letter in either case,
+            // cannot hold s once loaded and folded.
+            const bool mayHold = (m->notes & kToLetter) || ((m->notes & (kUpper | kLower)) &&
+                                                           (raw.find(first) != std::string_view::npos ||
+                                                            raw.find(firstUpper) != std::string_view::npos));
+            if (m->notes & kChanges) {
+                // The load keeps the key letters of a line that is not in
+                // the quoted form, so such a line is made only when its keys
+                // hold s or its text may.
+                if (!(m->notes & kEquals) && m->line != hit && !mayHold) continue;
                 line.clear();
                 key.clear();
                 WalkedLine walked = WalkLine(text, lineStart, line, key);
@@ -545,13 +662,8 @@ void ScanLinesByKey(std::string_view text, bool terminated, std::string_view s, 
                 if (Contains(compared, s)) write(out, line);
                 continue;
             }
-            const std::string_view raw = text.substr(lineStart, lineEnd(m->line) - lineStart);
             if (m->line == hit) write(out, raw);
-            // Folding a kept line lowers its one-byte letters and nothing
-            // else: a line without s's first letter in either case cannot
-            // hold s folded.
-            const char first = s.front(), firstUpper = static_cast<char>(first - 0x20);
-            if (raw.find(first) == std::string_view::npos && raw.find(firstUpper) == std::string_view::npos) continue;
+            if (!mayHold) continue;
             folded.clear();
             AppendFoldedForSearch(folded, raw);
             if (Contains(folded, s)) write(out, raw);
