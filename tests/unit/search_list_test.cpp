@@ -222,21 +222,26 @@ TEST(ScanBankText, ListsWhatTheLoadedBankLists) {
 }
 
 TEST(ScanBankText, ScansInTwoHalvesAsLoaded) {
-    // Short random texts and search texts of the bytes that matter, scanned in
-    // two halves: the split falls everywhere.
+    // Random texts and search texts of the bytes that matter, scanned in one
+    // pass and in two halves: the split falls everywhere, and the longer texts
+    // are walked by blocks, with pairs, line ends and cut characters on
+    // every side of a block's end.
     std::mt19937 rng(11);
     const std::string pieces[] = {"\r\n", "\r", "\xB0\xA1", "\xB0", "\xA3\xC1", "a", "Z", " ", "\"=\"",
                                   "\xA1\xA1", "\xA1\xB0", "=", "\xB3\xA4", "\x81\x61", "\x81\x5A"};
     const std::string searchPieces[] = {"B", "C", "Z", "A", "\xB0\xA1", "\xB3\xA4", "\xA3\xC1", "\"", " ", "\xB0"};
     for (int round = 0; round < 2000; ++round) {
         std::string text;
-        for (int n = static_cast<int>(rng() % 40); n > 0; --n) text += pieces[rng() % std::size(pieces)];
+        for (int n = static_cast<int>(rng() % (round % 2 ? 40 : 160)); n > 0; --n) {
+            text += pieces[rng() % std::size(pieces)];
+        }
         std::vector<std::string> searchTexts(2);
         for (std::string& s : searchTexts) {
             for (int n = static_cast<int>(rng() % 3); n >= 0; --n) s += searchPieces[rng() % std::size(searchPieces)];
             s = NormalizeQuestion(s);
         }
         ExpectScannedAsLoaded(text, searchTexts, 0);
+        ExpectScannedAsLoaded(text, searchTexts, SearchList::kParallelLoadBytes);
         if (HasFailure()) return;
     }
 }
