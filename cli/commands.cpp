@@ -43,8 +43,7 @@ TextArray ReadLines(const std::string& path) {
 // first that cannot be opened, before anything is read or written.
 std::vector<std::unique_ptr<TextReader>> OpenBanks(const Options& options) {
     std::vector<std::unique_ptr<TextReader>> readers;
-    // Large pieces: each is scanned in two halves on two threads, started for each piece.
-    for (const auto& path : options.banks) readers.push_back(std::make_unique<TextReader>(path, 4 << 20));
+    for (const auto& path : options.banks) readers.push_back(std::make_unique<TextReader>(path));
     return readers;
 }
 

@@ -5,11 +5,14 @@
 #include <bit>
 #include <cstring>
 #include <cstdint>
+#include <condition_variable>
 #include <exception>
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <system_error>
 #include <thread>
+#include <utility>
 
 #if defined(__SSE2__)
 #include <emmintrin.h>
@@ -591,6 +594,80 @@ private:
     return {k, lastEnd};
 }
 
+// A thread kept for the second halves of one scan after another: starting a
+// thread for every piece of a large bank would cost more than the pieces.
+// One scan uses it at a time; another finds it taken and starts its own.
+class ScanHelper {
+public:
+    // Runs `job` on the helper while `here` runs on this thread, or, when the
+    // helper is taken or cannot be started, as RunTogether does; an exception
+    // from either is passed on once both are done.
+    template <typename Job, typename Here>
+    void runTogether(Job&& job, Here&& here) {
+        std::unique_lock taken(taken_, std::try_to_lock);
+        if (!taken || !started()) {
+            RunTogether(true, job, here);
+            return;
+        }
+        {
+            std::lock_guard lock(mutex_);
+            job_ = job;
+            done_ = false;
+        }
+        changed_.notify_all();
+        std::exception_ptr hereError;
+        try {
+            here();
+        } catch (...) {
+            hereError = std::current_exception();
+        }
+        std::unique_lock lock(mutex_);
+        changed_.wait(lock, [this] { return done_; });
+        std::exception_ptr jobError = std::exchange(jobError_, nullptr);
+        lock.unlock();
+        if (jobError) std::rethrow_exception(jobError);
+        if (hereError) std::rethrow_exception(hereError);
+    }
+
+private:
+    bool started() {
+        if (thread_.joinable()) return true;
+        try {
+            thread_ = std::thread([this] { serve(); });
+        } catch (const std::system_error&) {
+            return false;
+        }
+        return true;
+    }
+    [[noreturn]] void serve() {
+        std::unique_lock lock(mutex_);
+        for (;;) {
+            changed_.wait(lock, [this] { return bool(job_); });
+            std::function<void()> job = std::move(job_);
+            job_ = nullptr;
+            lock.unlock();
+            std::exception_ptr error;
+            try {
+                job();
+            } catch (...) {
+                error = std::current_exception();
+            }
+            lock.lock();
+            jobError_ = error;
+            done_ = true;
+            changed_.notify_all();
+        }
+    }
+
+    std::mutex taken_;  // held by the scan using the helper
+    std::mutex mutex_;  // guards what follows
+    std::condition_variable changed_;
+    std::function<void()> job_;
+    bool done_ = true;
+    std::exception_ptr jobError_;
+    std::thread thread_;
+};
+
 // ScanLines for a text s of the letters a to z, a pinyin text: the lines'
 // key letters are walked out of the text into one buffer, each line's
 // ended by a byte that is no letter, and s is looked for in that buffer at
@@ -965,8 +1042,10 @@ void ScanBankText(std::string_view text, std::string_view searchText, const HitW
     } else {
         auto second = pool.take();
         second->items.clear();
-        RunTogether(
-            true, [&] { ScanLines(text.substr(split + 2), false, searchText, s, write, second->items, *second); },
+        // Kept to the end of the process, whose exit ends its thread.
+        static auto* helper = new ScanHelper;
+        helper->runTogether(
+            [&] { ScanLines(text.substr(split + 2), false, searchText, s, write, second->items, *second); },
             [&] { ScanLines(text.substr(0, split), true, searchText, s, write, out, *first); });
         out += second->items;
         pool.give(std::move(second));
