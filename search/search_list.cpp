@@ -721,10 +721,13 @@ void ScanLinesByKey(std::string_view text, bool terminated, std::string_view s, 
                                                            (raw.find(first) != std::string_view::npos ||
                                                             raw.find(firstUpper) != std::string_view::npos));
             if (m->notes & kChanges) {
-                // The load keeps the key letters of a line that is not in
-                // the quoted form, so such a line is made only when its keys
-                // hold s or its text may.
-                if (!(m->notes & kEquals) && m->line != hit && !mayHold) continue;
+                // The load keeps the key letters of a line, so the line is
+                // made only when its keys hold s or its text may. A line in
+                // the quoted form loses its first and last byte, which
+                // keeps them only when those are quotes of their own.
+                const bool keysKept = !(m->notes & kEquals) || (raw.size() >= 2 && raw.front() == '"' && raw.back() == '"' &&
+                                                                CharBoundaryBefore(raw, raw.size() - 1) == raw.size() - 1);
+                if (keysKept && m->line != hit && !mayHold) continue;
                 line.clear();
                 key.clear();
                 WalkedLine walked = WalkLine(text, lineStart, line, key);

@@ -203,6 +203,8 @@ TEST(ScanBankText, ListsWhatTheLoadedBankLists) {
                              "“长江”＝“ａｂｃ”", "　 ", "", "善提本无树,明镜亦非台", "纳米(NM)作单位"}) {
         text += G(line) + "\r\n";
     }
+    // Quoted lines whose closing quote a lead byte takes, or that open with another quote.
+    text += "\"\xCA\xA1\"=\"\xB0\"\r\n" + G("“省境”=\"四川\"") + "\r\n";
     text += "\xB0\"=\"\xC1\xA1\r\n\x81\r\n\r\n\xCA\r\n";
     // Longer than the walk's run of key letters, and a match across that run's end.
     for (int i = 0; i < 300; ++i) text += G("省境");
