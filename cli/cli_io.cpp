@@ -47,7 +47,7 @@ std::string CodePoint(char32_t c) {
 
 }  // namespace
 
-TextReader::TextReader(const std::string& path, std::size_t chunkSize) : chunkSize_(chunkSize) {
+TextReader::TextReader(const std::string& path, std::size_t chunkSize, bool mapFile) : chunkSize_(chunkSize) {
     if (path == "-") {
         file_ = stdin;
         name_ = "standard input";
@@ -60,9 +60,8 @@ TextReader::TextReader(const std::string& path, std::size_t chunkSize) : chunkSi
     if (!file_) throw CliError("cannot open " + path + ": " + std::strerror(errno));
     ownsFile_ = true;
 #if !defined(_WIN32)
-    // A regular file is read where the system holds it, without copying.
     struct stat info;
-    if (fstat(fileno(file_), &info) == 0 && S_ISREG(info.st_mode) && info.st_size > 0) {
+    if (mapFile && fstat(fileno(file_), &info) == 0 && S_ISREG(info.st_mode) && info.st_size > 0) {
         void* at = mmap(nullptr, static_cast<std::size_t>(info.st_size), PROT_READ, MAP_PRIVATE | MAP_POPULATE, fileno(file_), 0);
         if (at != MAP_FAILED) {
             mapped_ = static_cast<const char*>(at);
@@ -70,6 +69,8 @@ TextReader::TextReader(const std::string& path, std::size_t chunkSize) : chunkSi
             textSize_ = MappedTextSize({mapped_, mappedSize_});
         }
     }
+#else
+    (void)mapFile;
 #endif
 }
 

@@ -26,8 +26,11 @@ public:
 class TextReader {
 public:
     // path is as given on the command line (the OS's own encoding); "-" is
-    // standard input. Throws CliError naming the file and the reason.
-    explicit TextReader(const std::string& path, std::size_t chunkSize = 1 << 20);
+    // standard input. Throws CliError naming the file and the reason. With
+    // mapFile, a regular file is mapped whole where the system supports it
+    // instead of read, which saves copying it, but its pages then count in
+    // the process's resident memory.
+    explicit TextReader(const std::string& path, std::size_t chunkSize = 1 << 20, bool mapFile = false);
     TextReader(const TextReader&) = delete;
     TextReader& operator=(const TextReader&) = delete;
     ~TextReader();

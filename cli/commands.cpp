@@ -39,11 +39,12 @@ TextArray ReadLines(const std::string& path) {
 }
 
 // Every --bank file, opened for reading a piece of whole lines at a time,
-// so a large bank is never held as text and lines at once. Throws for the
-// first that cannot be opened, before anything is read or written.
-std::vector<std::unique_ptr<TextReader>> OpenBanks(const Options& options) {
+// so a large bank is never held as text and lines at once (unless mapped:
+// see TextReader). Throws for the first that cannot be opened, before
+// anything is read or written.
+std::vector<std::unique_ptr<TextReader>> OpenBanks(const Options& options, bool mapFiles = false) {
     std::vector<std::unique_ptr<TextReader>> readers;
-    for (const auto& path : options.banks) readers.push_back(std::make_unique<TextReader>(path));
+    for (const auto& path : options.banks) readers.push_back(std::make_unique<TextReader>(path, 1 << 20, mapFiles));
     return readers;
 }
 
@@ -77,7 +78,8 @@ std::string InputOperand(const Options& options) {
 int Search(const Options& options) {
     std::string text = NormalizeQuestion(ArgumentText(options.operands[0], options.gbk, "TEXT"));
     SearchList custom = LoadCustomBank(options);
-    auto readers = OpenBanks(options);
+    // The banks are only scanned, so they are mapped rather than copied.
+    auto readers = OpenBanks(options, true);
     LineWriter out(options.gbk);
     bool listed = false;
     auto list = [&](const SearchList& custom, const SearchList& bank) {

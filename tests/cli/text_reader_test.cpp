@@ -10,8 +10,8 @@
 
 namespace {
 
-// The lines of a file read a few bytes at a time must be those of the whole
-// text, however the pieces are cut: CR LF only at character boundaries, and
+// The lines of a file read (or mapped) a few bytes at a time must be those
+// of the whole text, however the pieces are cut: CR LF only at character boundaries, and
 // the text ending at the first 0x00 or 0x1A that starts a character.
 TEST(TextReader, PiecesSplitLikeTheWholeText) {
     TempDir dir;
@@ -21,14 +21,16 @@ TEST(TextReader, PiecesSplitLikeTheWholeText) {
         std::string bytes;
         for (int n = static_cast<int>(rng() % 40); n > 0; --n) bytes += alphabet[rng() % (round % 2 ? 6 : 8)];
         dir.write("t.txt", bytes);
-        for (std::size_t chunk : {1u, 2u, 3u, 7u}) {
-            wy::cli::TextReader reader((dir.path() / "t.txt").string(), chunk);
-            std::vector<std::string> lines;
-            while (auto piece = reader.next()) {
-                for (std::string_view line : wy::Split(*piece, "\r\n")) lines.emplace_back(line);
+        for (bool mapped : {false, true}) {
+            for (std::size_t chunk : {1u, 2u, 3u, 7u}) {
+                wy::cli::TextReader reader((dir.path() / "t.txt").string(), chunk, mapped);
+                std::vector<std::string> lines;
+                while (auto piece = reader.next()) {
+                    for (std::string_view line : wy::Split(*piece, "\r\n")) lines.emplace_back(line);
+                }
+                ASSERT_EQ(lines, wy::Split(wy::TextUpToStop(bytes), "\r\n").toVector())
+                    << ::testing::PrintToString(bytes) << " in pieces of " << chunk << (mapped ? ", mapped" : "");
             }
-            ASSERT_EQ(lines, wy::Split(wy::TextUpToStop(bytes), "\r\n").toVector())
-                << ::testing::PrintToString(bytes) << " in pieces of " << chunk;
         }
     }
 }
