@@ -2,6 +2,7 @@
 
 #include <array>
 #include <cstdint>
+#include <cstring>
 #include <memory>
 
 namespace wy {
@@ -112,13 +113,49 @@ std::string GbkToUtf8(std::string_view gbk) {
     return out;
 }
 
+// The UTF-8 of every GBK pair, built once: its bytes as they are written,
+// and their count in the fourth byte; 0 for a pair that is not GBK.
+const std::array<std::uint32_t, 0x10000>& Utf8Table() {
+    static const auto table = [] {
+        auto t = std::make_unique<std::array<std::uint32_t, 0x10000>>();
+        t->fill(0);
+        for (unsigned pair = 0x8100; pair <= 0xFFFF; ++pair) {
+            const char16_t u = DecodePair(static_cast<unsigned char>(pair >> 8), static_cast<unsigned char>(pair));
+            if (u == 0) continue;
+            char bytes[4] = {};
+            bytes[3] = static_cast<char>(PutUtf8(bytes, u) - bytes);  // two or three
+            std::memcpy(&(*t)[pair], bytes, 4);
+        }
+        return t;
+    }();
+    return *table;
+}
+
 void AppendGbkAsUtf8(std::string& out, std::string_view gbk) {
     // Written straight into room for the longest result: a byte becomes at
     // most three (a broken lead byte becomes U+FFFD).
     const std::size_t start = out.size();
     out.resize(start + gbk.size() * 3);
     char* p = out.data() + start;
-    DecodeGbk(gbk, [&p](char16_t c) { p = PutUtf8(p, c); });
+    // One-byte characters and GBK pairs from the table, four bytes written at
+    // once (a pair has room for six); from the first byte that is neither,
+    // the careful way.
+    const auto& table = Utf8Table();
+    std::size_t i = 0;
+    while (i < gbk.size()) {
+        const auto b = static_cast<unsigned char>(gbk[i]);
+        if (b < 0x80) {
+            *p++ = static_cast<char>(b);
+            ++i;
+            continue;
+        }
+        const std::uint32_t entry = i + 1 < gbk.size() ? table[b << 8 | static_cast<unsigned char>(gbk[i + 1])] : 0;
+        if (entry == 0) break;
+        std::memcpy(p, &entry, 4);
+        p += static_cast<unsigned char>(p[3]);
+        i += 2;
+    }
+    DecodeGbk(gbk.substr(i), [&p](char16_t c) { p = PutUtf8(p, c); });
     out.resize(static_cast<std::size_t>(p - out.data()));
 }
 

@@ -32,6 +32,7 @@ TEST(GbkUnicode, InvalidBytesShowAsReplacementOnly) {
     EXPECT_EQ(GbkToUtf8("a\x80"), "a\xEF\xBF\xBD");          // cut lead byte
     EXPECT_EQ(GbkToUtf8("\xFF\x41"), "\xEF\xBF\xBD" "A");     // invalid pair keeps the ASCII byte
     EXPECT_EQ(GbkToUtf8("\xA1\x7F\xB0\xA1"), "\xEF\xBF\xBD\x7F啊");
+    EXPECT_EQ(GbkToUtf8("\xB0\xA1" "a\xFF\x41\xB0\xA1"), "啊a\xEF\xBF\xBD" "A啊");  // after valid characters
 }
 
 TEST(GbkUnicode, ReportsTheFirstCharacterGbkCannotHold) {
