@@ -684,7 +684,8 @@ void ScanLinesByKey(std::string_view text, bool terminated, std::string_view s, 
     // At most a letter per two bytes and a separator per line of two bytes or more (its CR LF), and the last.
     if (keyBuffer.size() < n + 2) keyBuffer.resize(n + 2);
     char* keys = keyBuffer.data();
-    const auto [k, lastEnd] = WalkKeyLines(text, terminated, keys, buffers);
+    const std::pair<std::size_t, std::size_t> walked = WalkKeyLines(text, terminated, keys, buffers);
+    const std::size_t k = walked.first, lastEnd = walked.second;
     // The lines whose keys hold s, in order: each candidate's line is found
     // by galloping forward from the last one.
     const std::string_view keyText(keys, k);
