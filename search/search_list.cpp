@@ -216,27 +216,92 @@ WalkedLine WalkLine(std::string_view text, std::size_t from, std::string& line, 
     return {i, ended, upper, equals};
 }
 
+// Whether a normalised line holds an upper-case letter: the only thing that
+// makes its folded form differ from it.
+bool HasUpperLetter(std::string_view line) {
+    for (std::size_t i = 0; i < line.size(); i += CharWidth(line, i)) {
+        if (IsUpperAscii(static_cast<unsigned char>(line[i]))) return true;
+    }
+    return false;
+}
+
+// Turns the normalised line in the quoted form at line[from...] into
+// «question【answer】» in place, as ImportBankLine and then NormalizeQuestion
+// would, when no character shifts: the line starts with a one-byte character
+// (dropping it leaves the walk as it was) and, after every "=" is replaced,
+// still ends with one (which becomes 】). The rest of the two steps changes
+// nothing in a normalised line. False otherwise, with line[from...] spoilt.
+bool ConvertQuotedInPlace(std::string& line, std::size_t from) {
+    char* q = line.data() + from;
+    const std::size_t n = line.size() - from;
+    if (IsLeadByte(q[0])) return false;
+    std::size_t w = 0;  // bytes written; always behind the byte read
+    bool endsOneByte = false;
+    for (std::size_t i = 1; i < n;) {
+        if (IsLeadByte(q[i])) {  // a normalised line holds no cut character
+            q[w++] = q[i];
+            q[w++] = q[i + 1];
+            i += 2;
+            endsOneByte = false;
+        } else if (n - i >= 3 && q[i] == '"' && q[i + 1] == '=' && q[i + 2] == '"') {
+            q[w++] = kOpenMarker[0];
+            q[w++] = kOpenMarker[1];
+            i += 3;
+            endsOneByte = false;
+        } else {
+            q[w++] = q[i++];
+            endsOneByte = true;
+        }
+    }
+    if (!endsOneByte) return false;
+    // The last byte becomes the two of 】; the first byte dropped leaves room.
+    q[w - 1] = kCloseMarker[0];
+    q[w] = kCloseMarker[1];
+    line.resize(from + w + 1);
+    return true;
+}
+
 // Makes a line that WalkLine appended to `line` and `key` (from lineFrom and
-// keyFrom on) again the plain way (ImportBankLine, then NormalizeQuestion)
-// when it turns out to be in the quoted form; its `upper` is then set, to
-// have its folded form checked.
+// keyFrom on) as ImportBankLine and then NormalizeQuestion make it when it
+// turns out to be in the quoted form, and sets its `upper` again. Converted
+// in place, the line keeps its key letters (only one-byte characters and
+// markers, which have none, go or come); otherwise it is made again the
+// plain way.
 void RedoIfQuoted(std::string_view text, std::size_t from, WalkedLine& walked, std::string& line,
                   std::size_t lineFrom, std::string& key, std::size_t keyFrom) {
     if (FindAtBoundary(std::string_view(line).substr(lineFrom), "\"=\"") == std::string_view::npos) return;
-    std::string converted = NormalizeQuestion(ImportBankLine(text.substr(from, walked.end - from)));
-    line.resize(lineFrom);
-    line += converted;
-    key.resize(keyFrom);
-    AppendPinyinInitials(key, converted, true);
-    walked.upper = true;
+    if (!ConvertQuotedInPlace(line, lineFrom)) {
+        std::string converted = NormalizeQuestion(ImportBankLine(text.substr(from, walked.end - from)));
+        line.resize(lineFrom);
+        line += converted;
+        key.resize(keyFrom);
+        AppendPinyinInitials(key, converted, true);
+    }
+    walked.upper = HasUpperLetter(std::string_view(line).substr(lineFrom));
+}
+
+// Appends the folded form of a normalised line: the line with its upper-case
+// letters lowered, since normalising left nothing else that folding changes.
+void AppendLowered(std::string& out, std::string_view line) {
+    const std::size_t at = out.size();
+    out += line;
+    auto* q = reinterpret_cast<unsigned char*>(out.data() + at);
+    for (std::size_t i = 0; i < line.size();) {
+        if (q[i] >= 0x80) {
+            i += 2;  // a normalised line holds no cut character
+            continue;
+        }
+        if (IsUpperAscii(q[i])) q[i] += 0x20;
+        ++i;
+    }
 }
 
 // Loads the lines of a part of a bank text. A part that was followed by a CR
 // LF in the whole text (`terminated`) ends with a line even when that line
 // is empty; otherwise, as Split does, a final CR LF gives no extra line. A
-// line that turns out to be in the quoted form is made again the plain way;
-// a line with an upper-case letter, the only thing that can make its folded
-// form differ, gets one.
+// line that turns out to be in the quoted form is converted; a line with an
+// upper-case letter, the only thing that makes its folded form differ, gets
+// one.
 void LoadLines(std::string_view text, bool terminated, LoadTarget out) {
     for (std::size_t i = 0;;) {
         if (i == text.size() && !terminated) break;
@@ -251,7 +316,10 @@ void LoadLines(std::string_view text, bool terminated, LoadTarget out) {
         });
         i = walked.end;
         const std::size_t index = out.lines.size() - 1;
-        if (walked.upper) AddFoldedIfDifferent(out.folded, out.foldedLines, index, out.lines[index]);
+        if (walked.upper) {
+            out.folded.addWritten([&](std::string& folded) { AppendLowered(folded, out.lines[index]); });
+            out.foldedLines.push_back(index);
+        }
         if (!walked.ended) break;
         i += 2;
     }

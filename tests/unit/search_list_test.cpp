@@ -153,6 +153,10 @@ TEST(SearchList, LoadsABankTextAsImportingItLineByLine) {
         G("　 "),
         "",
         "\xB0\"=\"\xC1\xA1",  // dropping the first byte shifts the character walk
+        // The quoted form converted where the line stands, or not: the last
+        // character is one of two bytes (the second below 0x80), or the
+        // marker that replaces a final "="; the only upper-case letter goes.
+        G("\"问题\"=\"答案"), "\"X\"=\"\x81\x41", "\"abc\"=\"", "\"=\"\"=\"=\"", "Q\"=\"1\"",
         "\x81\r\n",               // CR LF inside a character is no line end
         "\xCA",                     // takes the CR after it, or is cut at the end
     };
