@@ -160,6 +160,20 @@ struct WalkedLine {
     bool equals;      // ... and an equals sign
 };
 
+// What a one-byte character of a bank line is to the load: kept as it is
+// and marking the line (an upper-case letter, '='), or to be looked at (CR,
+// which may end the line; a lower-case letter or a space, which normalising
+// changes).
+enum : unsigned char { kUpperMark = 1, kEqualsMark = 2, kLookAt = 4 };
+constexpr std::array<unsigned char, 128> kOneByte = [] {
+    std::array<unsigned char, 128> t{};
+    for (int c = 'A'; c <= 'Z'; ++c) t[c] = kUpperMark;
+    for (int c = 'a'; c <= 'z'; ++c) t[c] = kLookAt;
+    t['='] = kEqualsMark;
+    t['\r'] = t[' '] = kLookAt;
+    return t;
+}();
+
 // Normalises the line starting at byte `from` into `line` (the common case of
 // ImportBankLine: no quoted form) and appends its key letters to `key`, in
 // one walk by characters that stops at the CR LF ending the line.
@@ -168,27 +182,39 @@ WalkedLine WalkLine(std::string_view text, std::size_t from, std::string& line, 
     const auto* p = reinterpret_cast<const unsigned char*>(text.data());
     const std::size_t n = text.size();
     std::size_t i = from, run = from;  // bytes [run, i) are copied as they are
-    char letters[256];                 // key letters go to the key in runs
-    std::size_t count = 0;
-    bool upper = false, equals = false, ended = false;
+    unsigned marks = 0;
+    bool ended = false;
     while (i < n) {
+        // Characters kept as they are, up to one to look at or as many as
+        // fill `letters`, in a loop that calls nothing; every byte before
+        // `stop` has a next one.
+        char letters[256];
+        std::size_t count = 0;
+        const std::size_t stop = std::min(n - 1, i + 2 * sizeof letters);
+        while (i < stop) {
+            const unsigned char c = p[i];
+            if (c < 0x80) {
+                const unsigned char mark = kOneByte[c];
+                if (mark & kLookAt) break;
+                marks |= mark;
+                ++i;
+                continue;
+            }
+            const unsigned char e = table[static_cast<std::size_t>(c << 8 | p[i + 1])];
+            if (e >= kDrop) break;
+            letters[count] = static_cast<char>(e);
+            count += e != 0;
+            i += 2;
+        }
+        key.append(letters, count);
+        if (i >= stop && i != n - 1) continue;  // `letters` is full, or the text ends
+        // The character at i changes the line or ends it, or is the text's last byte.
         const unsigned char c = p[i];
         unsigned char by = 0;  // what replaces the character, 0 for nothing
         std::size_t width = 1;
         if (c >= 0x80) {
             if (i + 1 < n) {  // else a cut character, dropped
-                const unsigned char e = table[static_cast<std::size_t>(c << 8 | p[i + 1])];
-                if (e < kDrop) {
-                    letters[count] = static_cast<char>(e);
-                    count += e != 0;
-                    if (count == sizeof letters) {
-                        key.append(letters, count);
-                        count = 0;
-                    }
-                    i += 2;
-                    continue;
-                }
-                by = e & 0x7F;
+                by = table[static_cast<std::size_t>(c << 8 | p[i + 1])] & 0x7F;
                 width = 2;
             }
         } else if (c == '\r' && i + 1 < n && p[i + 1] == '\n') {
@@ -196,24 +222,21 @@ WalkedLine WalkLine(std::string_view text, std::size_t from, std::string& line, 
             break;
         } else if (c >= 'a' && c <= 'z') {
             by = static_cast<unsigned char>(c - 0x20);
-        } else if (c != ' ') {
-            upper = upper || IsUpperAscii(c);
-            equals = equals || c == '=';
+        } else if (c != ' ') {  // a CR alone, or the text's last byte
+            marks |= kOneByte[c];
             ++i;
             continue;
         }
         line.append(text.data() + run, i - run);
         if (by) {
             line.push_back(static_cast<char>(by));
-            upper = upper || IsUpperAscii(by);
-            equals = equals || by == '=';
+            marks |= kOneByte[by];
         }
         i += width;
         run = i;
     }
     line.append(text.data() + run, i - run);
-    key.append(letters, count);
-    return {i, ended, upper, equals};
+    return {i, ended, (marks & kUpperMark) != 0, (marks & kEqualsMark) != 0};
 }
 
 // Whether a normalised line holds an upper-case letter: the only thing that
