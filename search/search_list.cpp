@@ -4,6 +4,7 @@
 #include <array>
 #include <bit>
 #include <cstdint>
+#include <cstring>
 #include <exception>
 #include <system_error>
 #include <thread>
@@ -174,6 +175,76 @@ constexpr std::array<unsigned char, 128> kOneByte = [] {
     return t;
 }();
 
+// Walks the characters kept as they are from byte i on (a character
+// boundary), 64 bytes at a time while whole blocks remain, putting their key
+// letters into letters[count...] and the marks of their one-byte characters
+// into `marks`. Stops at a character to look at (true), or before the text's
+// last 64 bytes or when `letters` may not hold another block (false). The
+// bytes that matter are found a block at a time, and then only they and the
+// two-byte characters are visited one by one, with no branch on the width of
+// each character: in a line where Chinese and ASCII alternate such a branch
+// is mispredicted at nearly every change.
+bool WalkBlocks(const unsigned char* p, std::size_t n, std::size_t& i, char* letters, std::size_t& count,
+                std::size_t capacity, unsigned& marks) {
+#if defined(__SSE2__)
+    const auto& table = LoadTable();
+    const __m128i space = _mm_set1_epi8(' '), equals = _mm_set1_epi8('='), span = _mm_set1_epi8('z' - '=');
+    while (i + 64 <= n && count + 32 <= capacity) {  // a block holds at most 32 two-byte characters
+        // Bit k of each mask is byte i + k: of 0x80 or above (`high`); a
+        // control byte or a space, or '=' to 'z' (`some`: every one-byte
+        // character to look at or that marks the line, and a few more).
+        std::uint64_t high = 0, some = 0;
+        for (int part = 0; part < 4; ++part) {
+            const __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + i + 16 * part));
+            const __m128i fromEquals = _mm_sub_epi8(b, equals);
+            const __m128i picked = _mm_or_si128(_mm_cmpeq_epi8(_mm_min_epu8(b, space), b),
+                                                _mm_cmpeq_epi8(_mm_min_epu8(fromEquals, span), fromEquals));
+            const int shift = 16 * part;
+            high |= static_cast<std::uint64_t>(static_cast<unsigned>(_mm_movemask_epi8(b))) << shift;
+            some |= static_cast<std::uint64_t>(static_cast<unsigned>(_mm_movemask_epi8(picked))) << shift;
+        }
+        // Each byte of 0x80 or above that starts a character takes the next
+        // byte with it. Runs of such bytes pair up from their start, so a
+        // run that starts at an odd bit is told apart from one at an even bit
+        // by a subtraction that carries through the run: `code` holds the
+        // bytes that start a pair and the bytes that end one.
+        constexpr std::uint64_t kOddBits = 0xAAAAAAAAAAAAAAAAull;
+        const std::uint64_t code = (((high << 1) | kOddBits) - high) ^ kOddBits;
+        const std::uint64_t leads = code & high, ones = ~(high | code);
+        // A character whose second byte lies beyond the block starts the next one.
+        const std::size_t end = 64 - static_cast<std::size_t>(leads >> 63);
+        std::size_t at = end;
+        for (std::uint64_t bits = ones & some; bits != 0; bits &= bits - 1) {
+            const auto k = static_cast<unsigned>(std::countr_zero(bits));
+            const unsigned char mark = kOneByte[p[i + k]];
+            if (mark & kLookAt) {
+                at = k;
+                break;
+            }
+            marks |= mark;  // those behind a character to look at are in the same line
+        }
+        const std::uint64_t before = at == 64 ? ~std::uint64_t{0} : (std::uint64_t{1} << at) - 1;
+        for (std::uint64_t bits = leads & before; bits != 0; bits &= bits - 1) {
+            const auto k = static_cast<unsigned>(std::countr_zero(bits));
+            std::uint16_t pair;  // the character's two bytes, the first one high
+            std::memcpy(&pair, p + i + k, 2);
+            const unsigned char e = table[static_cast<std::uint16_t>(pair << 8 | pair >> 8)];
+            if (e >= kDrop) {
+                at = k;
+                break;
+            }
+            letters[count] = static_cast<char>(e);
+            count += e >> 6;  // 1 for a letter (0x61 to 0x7A), 0 for none
+        }
+        i += at;
+        if (at < end) return true;
+    }
+#else
+    (void)p, (void)n, (void)i, (void)letters, (void)count, (void)capacity, (void)marks;
+#endif
+    return false;
+}
+
 // Normalises the line starting at byte `from` into `line` (the common case of
 // ImportBankLine: no quoted form) and appends its key letters to `key`, in
 // one walk by characters that stops at the CR LF ending the line.
@@ -186,28 +257,32 @@ WalkedLine WalkLine(std::string_view text, std::size_t from, std::string& line, 
     bool ended = false;
     while (i < n) {
         // Characters kept as they are, up to one to look at or as many as
-        // fill `letters`, in a loop that calls nothing; every byte before
-        // `stop` has a next one.
+        // fill `letters`, in loops that call nothing. Near the text's end,
+        // one character at a time; every byte before `stop` has a next one.
         char letters[256];
         std::size_t count = 0;
-        const std::size_t stop = std::min(n - 1, i + 2 * sizeof letters);
-        while (i < stop) {
-            const unsigned char c = p[i];
-            if (c < 0x80) {
-                const unsigned char mark = kOneByte[c];
-                if (mark & kLookAt) break;
-                marks |= mark;
-                ++i;
-                continue;
+        bool lookAt = WalkBlocks(p, n, i, letters, count, sizeof letters, marks);
+        if (!lookAt) {
+            const std::size_t stop = std::min(n - 1, i + 2 * (sizeof letters - count));
+            while (i < stop) {
+                const unsigned char c = p[i];
+                if (c < 0x80) {
+                    const unsigned char mark = kOneByte[c];
+                    if (mark & kLookAt) break;
+                    marks |= mark;
+                    ++i;
+                    continue;
+                }
+                const unsigned char e = table[static_cast<std::size_t>(c << 8 | p[i + 1])];
+                if (e >= kDrop) break;
+                letters[count] = static_cast<char>(e);
+                count += e != 0;
+                i += 2;
             }
-            const unsigned char e = table[static_cast<std::size_t>(c << 8 | p[i + 1])];
-            if (e >= kDrop) break;
-            letters[count] = static_cast<char>(e);
-            count += e != 0;
-            i += 2;
+            lookAt = i < stop || i == n - 1;
         }
         key.append(letters, count);
-        if (i >= stop && i != n - 1) continue;  // `letters` is full, or the text ends
+        if (!lookAt) continue;  // `letters` is full, or the text ends
         // The character at i changes the line or ends it, or is the text's last byte.
         const unsigned char c = p[i];
         unsigned char by = 0;  // what replaces the character, 0 for nothing
