@@ -423,6 +423,16 @@ void LoadLines(std::string_view text, bool terminated, LoadTarget out) {
     }
 }
 
+// A guess at the number of lines of a bank text, a little over the count of
+// line ends in its first 64 KiB scaled to the whole text, so that the lists a
+// load fills rarely grow (and copy themselves) on the way.
+std::size_t LinesGuess(std::string_view text) {
+    const std::string_view sample = text.substr(0, 1 << 16);
+    if (sample.empty()) return 0;
+    const auto ends = static_cast<std::size_t>(std::count(sample.begin(), sample.end(), '\n'));
+    return (ends + 1) * text.size() / sample.size() * 9 / 8;
+}
+
 // The CR LF near the middle of a text of at least parallelFrom bytes, where
 // it is cut into two halves loaded or scanned at once; npos when it is not.
 std::size_t LineEndNearMiddle(std::string_view text, std::size_t parallelFrom) {
@@ -684,8 +694,9 @@ void SearchList::addAll(const TextArray& lines) {
 void SearchList::addBankText(std::string_view text, std::size_t parallelFrom) {
     const std::size_t before = size();
     try {
-        lines_.reserve(before, lines_.bytes().size() + text.size());  // a load never makes a line longer
-        keys_.reserve(before, keys_.bytes().size() + text.size() / 2);
+        const std::size_t guess = LinesGuess(text);
+        lines_.reserve(before + guess, lines_.bytes().size() + text.size());  // a load never makes a line longer
+        keys_.reserve(before + guess, keys_.bytes().size() + text.size() / 2);
         const std::size_t split = LineEndNearMiddle(text, parallelFrom);
         if (split == std::string_view::npos) {
             LoadLines(text, false, {lines_, keys_, folded_, foldedLines_});
@@ -697,8 +708,8 @@ void SearchList::addBankText(std::string_view text, std::size_t parallelFrom) {
         std::string_view second = text.substr(split + 2);
         TextArray lines, keys, folded;
         std::vector<std::size_t> foldedLines;
-        lines.reserve(0, second.size());
-        keys.reserve(0, second.size() / 2);
+        lines.reserve(guess / 2, second.size());
+        keys.reserve(guess / 2, second.size() / 2);
         RunTogether(
             true, [&] { LoadLines(second, false, {lines, keys, folded, foldedLines}); },
             [&] { LoadLines(text.substr(0, split), true, {lines_, keys_, folded_, foldedLines_}); });
