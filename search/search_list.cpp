@@ -4,7 +4,6 @@
 #include <array>
 #include <bit>
 #include <cstdint>
-#include <cstring>
 #include <exception>
 #include <system_error>
 #include <thread>
@@ -215,7 +214,7 @@ bool WalkBlocks(const unsigned char* p, std::size_t n, std::size_t& i, char* let
         const std::size_t end = 64 - static_cast<std::size_t>(leads >> 63);
         std::size_t at = end;
         for (std::uint64_t bits = ones & some; bits != 0; bits &= bits - 1) {
-            const auto k = static_cast<unsigned>(std::countr_zero(bits));
+            const auto k = static_cast<std::size_t>(std::countr_zero(bits));
             const unsigned char mark = kOneByte[p[i + k]];
             if (mark & kLookAt) {
                 at = k;
@@ -225,16 +224,14 @@ bool WalkBlocks(const unsigned char* p, std::size_t n, std::size_t& i, char* let
         }
         const std::uint64_t before = at == 64 ? ~std::uint64_t{0} : (std::uint64_t{1} << at) - 1;
         for (std::uint64_t bits = leads & before; bits != 0; bits &= bits - 1) {
-            const auto k = static_cast<unsigned>(std::countr_zero(bits));
-            std::uint16_t pair;  // the character's two bytes, the first one high
-            std::memcpy(&pair, p + i + k, 2);
-            const unsigned char e = table[static_cast<std::uint16_t>(pair << 8 | pair >> 8)];
+            const auto k = static_cast<std::size_t>(std::countr_zero(bits));
+            const unsigned char e = table[static_cast<std::size_t>(p[i + k] << 8 | p[i + k + 1])];
             if (e >= kDrop) {
                 at = k;
                 break;
             }
             letters[count] = static_cast<char>(e);
-            count += e >> 6;  // 1 for a letter (0x61 to 0x7A), 0 for none
+            count += e != 0;
         }
         i += at;
         if (at < end) return true;
