@@ -225,13 +225,13 @@ bool WalkBlocks(const unsigned char* p, std::size_t n, std::size_t& i, char* let
         const std::uint64_t before = at == 64 ? ~std::uint64_t{0} : (std::uint64_t{1} << at) - 1;
         for (std::uint64_t bits = leads & before; bits != 0; bits &= bits - 1) {
             const auto k = static_cast<std::size_t>(std::countr_zero(bits));
-            const unsigned char e = table[static_cast<std::size_t>(p[i + k] << 8 | p[i + k + 1])];
+            const unsigned char e = table[std::size_t{p[i + k]} << 8 | p[i + k + 1]];
             if (e >= kDrop) {
                 at = k;
                 break;
             }
             letters[count] = static_cast<char>(e);
-            count += e != 0;
+            count += e >> 6;  // 1 for a letter (0x61 to 0x7A), 0 for none
         }
         i += at;
         if (at < end) return true;
