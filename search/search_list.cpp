@@ -177,12 +177,12 @@ constexpr std::array<unsigned char, 128> kOneByte = [] {
 // Walks the characters kept as they are from byte i on (a character
 // boundary), 64 bytes at a time while whole blocks remain, putting their key
 // letters into letters[count...] and the marks of their one-byte characters
-// into `marks`. Stops at a character to look at (true), or before the text's
-// last 64 bytes or when `letters` may not hold another block (false). The
-// bytes that matter are found a block at a time, and then only they and the
-// two-byte characters are visited one by one, with no branch on the width of
-// each character: in a line where Chinese and ASCII alternate such a branch
-// is mispredicted at nearly every change.
+// into `marks`. Stops at a character to look at (true), or where it got to
+// when fewer than 64 bytes are left or `letters` may not hold another block
+// (false). The bytes that matter are found a block at a time, and then only
+// they and the two-byte characters are visited one by one, with no branch on
+// the width of each character: in a line where Chinese and ASCII alternate
+// such a branch is mispredicted at nearly every change.
 bool WalkBlocks(const unsigned char* p, std::size_t n, std::size_t& i, char* letters, std::size_t& count,
                 std::size_t capacity, unsigned& marks) {
 #if defined(__SSE2__)
@@ -220,7 +220,7 @@ bool WalkBlocks(const unsigned char* p, std::size_t n, std::size_t& i, char* let
                 at = k;
                 break;
             }
-            marks |= mark;  // those behind a character to look at are in the same line
+            marks |= mark;  // counted even past a stop found below: it is in the same line
         }
         const std::uint64_t before = at == 64 ? ~std::uint64_t{0} : (std::uint64_t{1} << at) - 1;
         for (std::uint64_t bits = leads & before; bits != 0; bits &= bits - 1) {
