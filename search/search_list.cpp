@@ -166,6 +166,88 @@ struct WalkedLine {
     bool equals;      // ... and an equals sign
 };
 
+// What a one-byte character of a bank line is to the load: kept as it is
+// and marking the line (an upper-case letter, '='), or to be looked at (CR,
+// which may end the line; a lower-case letter or a space, which normalising
+// changes).
+enum : unsigned char { kUpperMark = 1, kEqualsMark = 2, kLookAt = 4 };
+constexpr std::array<unsigned char, 128> kOneByte = [] {
+    std::array<unsigned char, 128> t{};
+    for (int c = 'A'; c <= 'Z'; ++c) t[c] = kUpperMark;
+    for (int c = 'a'; c <= 'z'; ++c) t[c] = kLookAt;
+    t['='] = kEqualsMark;
+    t['\r'] = t[' '] = kLookAt;
+    return t;
+}();
+
+// Walks the characters kept as they are from byte i on (a character
+// boundary), 64 bytes at a time while whole blocks remain, putting their key
+// letters into letters[count...] and the marks of their one-byte characters
+// into `marks`. Stops at a character to look at (true), or where it got to
+// when fewer than 64 bytes are left or `letters` may not hold another block
+// (false). The bytes that matter are found a block at a time, and then only
+// they and the two-byte characters are visited one by one, with no branch on
+// the width of each character: in a line where Chinese and ASCII alternate
+// such a branch is mispredicted at nearly every change.
+bool WalkBlocks(const unsigned char* p, std::size_t n, std::size_t& i, char* letters, std::size_t& count,
+                std::size_t capacity, unsigned& marks) {
+#if defined(__SSE2__)
+    const auto& table = LoadTable();
+    const __m128i space = _mm_set1_epi8(' '), equals = _mm_set1_epi8('='), span = _mm_set1_epi8('z' - '=');
+    while (i + 64 <= n && count + 32 <= capacity) {  // a block holds at most 32 two-byte characters
+        // Bit k of each mask is byte i + k: of 0x80 or above (`high`); a
+        // control byte or a space, or '=' to 'z' (`some`: every one-byte
+        // character to look at or that marks the line, and a few more).
+        std::uint64_t high = 0, some = 0;
+        for (int part = 0; part < 4; ++part) {
+            const __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + i + 16 * part));
+            const __m128i fromEquals = _mm_sub_epi8(b, equals);
+            const __m128i picked = _mm_or_si128(_mm_cmpeq_epi8(_mm_min_epu8(b, space), b),
+                                                _mm_cmpeq_epi8(_mm_min_epu8(fromEquals, span), fromEquals));
+            const int shift = 16 * part;
+            high |= static_cast<std::uint64_t>(static_cast<unsigned>(_mm_movemask_epi8(b))) << shift;
+            some |= static_cast<std::uint64_t>(static_cast<unsigned>(_mm_movemask_epi8(picked))) << shift;
+        }
+        // Each byte of 0x80 or above that starts a character takes the next
+        // byte with it. Runs of such bytes pair up from their start, so a
+        // run that starts at an odd bit is told apart from one at an even bit
+        // by a subtraction that carries through the run: `code` holds the
+        // bytes that start a pair and the bytes that end one.
+        constexpr std::uint64_t kOddBits = 0xAAAAAAAAAAAAAAAAull;
+        const std::uint64_t code = (((high << 1) | kOddBits) - high) ^ kOddBits;
+        const std::uint64_t leads = code & high, ones = ~(high | code);
+        // A character whose second byte lies beyond the block starts the next one.
+        const std::size_t end = 64 - static_cast<std::size_t>(leads >> 63);
+        std::size_t at = end;
+        for (std::uint64_t bits = ones & some; bits != 0; bits &= bits - 1) {
+            const auto k = static_cast<std::size_t>(std::countr_zero(bits));
+            const unsigned char mark = kOneByte[p[i + k]];
+            if (mark & kLookAt) {
+                at = k;
+                break;
+            }
+            marks |= mark;  // counted even past a stop found below: it is in the same line
+        }
+        const std::uint64_t before = at == 64 ? ~std::uint64_t{0} : (std::uint64_t{1} << at) - 1;
+        for (std::uint64_t bits = leads & before; bits != 0; bits &= bits - 1) {
+            const auto k = static_cast<std::size_t>(std::countr_zero(bits));
+            const unsigned char e = table[std::size_t{p[i + k]} << 8 | p[i + k + 1]];
+            if (e >= kDrop) {
+                at = k;
+                break;
+            }
+            letters[count] = static_cast<char>(e);
+            count += e >> 6;  // 1 for a letter (0x61 to 0x7A), 0 for none
+        }
+        i += at;
+        if (at < end) return true;
+    }
+#else
+    (void)p, (void)n, (void)i, (void)letters, (void)count, (void)capacity, (void)marks;
+#endif
+    return false;
+}
+
 // Normalises the line starting at byte `from` into `line` (the common case of
 // ImportBankLine: no quoted form) and appends its key letters to `key`, in
 // one walk by characters that stops at the CR LF ending the line.
@@ -174,27 +256,43 @@ WalkedLine WalkLine(std::string_view text, std::size_t from, std::string& line, 
     const auto* p = reinterpret_cast<const unsigned char*>(text.data());
     const std::size_t n = text.size();
     std::size_t i = from, run = from;  // bytes [run, i) are copied as they are
-    char letters[256];                 // key letters go to the key in runs
-    std::size_t count = 0;
-    bool upper = false, equals = false, ended = false;
+    unsigned marks = 0;
+    bool ended = false;
     while (i < n) {
+        // Characters kept as they are, up to one to look at or as many as
+        // fill `letters`, in loops that call nothing. Near the text's end,
+        // one character at a time; every byte before `stop` has a next one.
+        char letters[256];
+        std::size_t count = 0;
+        bool lookAt = WalkBlocks(p, n, i, letters, count, sizeof letters, marks);
+        if (!lookAt) {
+            const std::size_t stop = std::min(n - 1, i + 2 * (sizeof letters - count));
+            while (i < stop) {
+                const unsigned char c = p[i];
+                if (c < 0x80) {
+                    const unsigned char mark = kOneByte[c];
+                    if (mark & kLookAt) break;
+                    marks |= mark;
+                    ++i;
+                    continue;
+                }
+                const unsigned char e = table[static_cast<std::size_t>(c << 8 | p[i + 1])];
+                if (e >= kDrop) break;
+                letters[count] = static_cast<char>(e);
+                count += e != 0;
+                i += 2;
+            }
+            lookAt = i < stop || i == n - 1;
+        }
+        key.append(letters, count);
+        if (!lookAt) continue;  // `letters` is full, or the text ends
+        // The character at i changes the line or ends it, or is the text's last byte.
         const unsigned char c = p[i];
         unsigned char by = 0;  // what replaces the character, 0 for nothing
         std::size_t width = 1;
         if (c >= 0x80) {
             if (i + 1 < n) {  // else a cut character, dropped
-                const unsigned char e = table[static_cast<std::size_t>(c << 8 | p[i + 1])];
-                if (e < kDrop) {
-                    letters[count] = static_cast<char>(e);
-                    count += e != 0;
-                    if (count == sizeof letters) {
-                        key.append(letters, count);
-                        count = 0;
-                    }
-                    i += 2;
-                    continue;
-                }
-                by = e & 0x7F;
+                by = table[static_cast<std::size_t>(c << 8 | p[i + 1])] & 0x7F;
                 width = 2;
             }
         } else if (c == '\r' && i + 1 < n && p[i + 1] == '\n') {
@@ -202,47 +300,109 @@ WalkedLine WalkLine(std::string_view text, std::size_t from, std::string& line, 
             break;
         } else if (c >= 'a' && c <= 'z') {
             by = static_cast<unsigned char>(c - 0x20);
-        } else if (c != ' ') {
-            upper = upper || IsUpperAscii(c);
-            equals = equals || c == '=';
+        } else if (c != ' ') {  // a CR alone, or the text's last byte
+            marks |= kOneByte[c];
             ++i;
             continue;
         }
         line.append(text.data() + run, i - run);
         if (by) {
             line.push_back(static_cast<char>(by));
-            upper = upper || IsUpperAscii(by);
-            equals = equals || by == '=';
+            marks |= kOneByte[by];
         }
         i += width;
         run = i;
     }
     line.append(text.data() + run, i - run);
-    key.append(letters, count);
-    return {i, ended, upper, equals};
+    return {i, ended, (marks & kUpperMark) != 0, (marks & kEqualsMark) != 0};
+}
+
+// Whether a normalised line holds an upper-case letter: the only thing that
+// makes its folded form differ from it.
+bool HasUpperLetter(std::string_view line) {
+    for (std::size_t i = 0; i < line.size(); i += CharWidth(line, i)) {
+        if (IsUpperAscii(static_cast<unsigned char>(line[i]))) return true;
+    }
+    return false;
+}
+
+// Turns the normalised line in the quoted form at line[from...] into
+// «question【answer】» in place, as ImportBankLine and then NormalizeQuestion
+// would, when no character shifts: the line starts with a one-byte character
+// (dropping it leaves the walk as it was) and, after every "=" is replaced,
+// still ends with one (which becomes 】). The rest of the two steps changes
+// nothing in a normalised line. False otherwise, with line[from...] spoilt.
+bool ConvertQuotedInPlace(std::string& line, std::size_t from) {
+    char* q = line.data() + from;
+    const std::size_t n = line.size() - from;
+    if (IsLeadByte(q[0])) return false;
+    std::size_t w = 0;  // bytes written; always behind the byte read
+    bool endsOneByte = false;
+    for (std::size_t i = 1; i < n;) {
+        if (IsLeadByte(q[i])) {  // a normalised line holds no cut character
+            q[w++] = q[i];
+            q[w++] = q[i + 1];
+            i += 2;
+            endsOneByte = false;
+        } else if (n - i >= 3 && q[i] == '"' && q[i + 1] == '=' && q[i + 2] == '"') {
+            q[w++] = kOpenMarker[0];
+            q[w++] = kOpenMarker[1];
+            i += 3;
+            endsOneByte = false;
+        } else {
+            q[w++] = q[i++];
+            endsOneByte = true;
+        }
+    }
+    if (!endsOneByte) return false;
+    // The last byte becomes the two of 】; the first byte dropped leaves room.
+    q[w - 1] = kCloseMarker[0];
+    q[w] = kCloseMarker[1];
+    line.resize(from + w + 1);
+    return true;
 }
 
 // Makes a line that WalkLine appended to `line` and `key` (from lineFrom and
-// keyFrom on) again the plain way (ImportBankLine, then NormalizeQuestion)
-// when it turns out to be in the quoted form; its `upper` is then set, to
-// have its folded form checked.
+// keyFrom on) as ImportBankLine and then NormalizeQuestion make it when it
+// turns out to be in the quoted form, and sets its `upper` again. Converted
+// in place, the line keeps its key letters (only one-byte characters and
+// markers, which have none, go or come); otherwise it is made again the
+// plain way.
 void RedoIfQuoted(std::string_view text, std::size_t from, WalkedLine& walked, std::string& line,
                   std::size_t lineFrom, std::string& key, std::size_t keyFrom) {
     if (FindAtBoundary(std::string_view(line).substr(lineFrom), "\"=\"") == std::string_view::npos) return;
-    std::string converted = NormalizeQuestion(ImportBankLine(text.substr(from, walked.end - from)));
-    line.resize(lineFrom);
-    line += converted;
-    key.resize(keyFrom);
-    AppendPinyinInitials(key, converted, true);
-    walked.upper = true;
+    if (!ConvertQuotedInPlace(line, lineFrom)) {
+        std::string converted = NormalizeQuestion(ImportBankLine(text.substr(from, walked.end - from)));
+        line.resize(lineFrom);
+        line += converted;
+        key.resize(keyFrom);
+        AppendPinyinInitials(key, converted, true);
+    }
+    walked.upper = HasUpperLetter(std::string_view(line).substr(lineFrom));
+}
+
+// Appends the folded form of a normalised line: the line with its upper-case
+// letters lowered, since normalising left nothing else that folding changes.
+void AppendLowered(std::string& out, std::string_view line) {
+    const std::size_t at = out.size();
+    out += line;
+    auto* q = reinterpret_cast<unsigned char*>(out.data() + at);
+    for (std::size_t i = 0; i < line.size();) {
+        if (q[i] >= 0x80) {
+            i += 2;  // a normalised line holds no cut character
+            continue;
+        }
+        if (IsUpperAscii(q[i])) q[i] += 0x20;
+        ++i;
+    }
 }
 
 // Loads the lines of a part of a bank text. A part that was followed by a CR
 // LF in the whole text (`terminated`) ends with a line even when that line
 // is empty; otherwise, as Split does, a final CR LF gives no extra line. A
-// line that turns out to be in the quoted form is made again the plain way;
-// a line with an upper-case letter, the only thing that can make its folded
-// form differ, gets one.
+// line that turns out to be in the quoted form is converted; a line with an
+// upper-case letter, the only thing that makes its folded form differ, gets
+// one.
 void LoadLines(std::string_view text, bool terminated, LoadTarget out) {
     for (std::size_t i = 0;;) {
         if (i == text.size() && !terminated) break;
@@ -257,10 +417,23 @@ void LoadLines(std::string_view text, bool terminated, LoadTarget out) {
         });
         i = walked.end;
         const std::size_t index = out.lines.size() - 1;
-        if (walked.upper) AddFoldedIfDifferent(out.folded, out.foldedLines, index, out.lines[index]);
+        if (walked.upper) {
+            out.folded.addWritten([&](std::string& folded) { AppendLowered(folded, out.lines[index]); });
+            out.foldedLines.push_back(index);
+        }
         if (!walked.ended) break;
         i += 2;
     }
+}
+
+// A guess at the number of lines of a bank text, a little over the count of
+// line ends in its first 64 KiB scaled to the whole text, so that the lists a
+// load fills rarely grow (and copy themselves) on the way.
+std::size_t LinesGuess(std::string_view text) {
+    const std::string_view sample = text.substr(0, 1 << 16);
+    if (sample.empty()) return 0;
+    const auto ends = static_cast<std::size_t>(std::count(sample.begin(), sample.end(), '\n'));
+    return (ends + 1) * text.size() / sample.size() * 9 / 8;
 }
 
 // The CR LF near the middle of a text of at least parallelFrom bytes, where
@@ -878,8 +1051,9 @@ void SearchList::addAll(const TextArray& lines) {
 void SearchList::addBankText(std::string_view text, std::size_t parallelFrom) {
     const std::size_t before = size();
     try {
-        lines_.reserve(before, lines_.bytes().size() + text.size());  // a load never makes a line longer
-        keys_.reserve(before, keys_.bytes().size() + text.size() / 2);
+        const std::size_t guess = LinesGuess(text);
+        lines_.reserve(before + guess, lines_.bytes().size() + text.size());  // a load never makes a line longer
+        keys_.reserve(before + guess, keys_.bytes().size() + text.size() / 2);
         const std::size_t split = LineEndNearMiddle(text, parallelFrom);
         if (split == std::string_view::npos) {
             LoadLines(text, false, {lines_, keys_, folded_, foldedLines_});
@@ -891,8 +1065,8 @@ void SearchList::addBankText(std::string_view text, std::size_t parallelFrom) {
         std::string_view second = text.substr(split + 2);
         TextArray lines, keys, folded;
         std::vector<std::size_t> foldedLines;
-        lines.reserve(0, second.size());
-        keys.reserve(0, second.size() / 2);
+        lines.reserve(guess / 2, second.size());
+        keys.reserve(guess / 2, second.size() / 2);
         RunTogether(
             true, [&] { LoadLines(second, false, {lines, keys, folded, foldedLines}); },
             [&] { LoadLines(text.substr(0, split), true, {lines_, keys_, folded_, foldedLines_}); });

@@ -129,6 +129,21 @@ void Fail(const char* what) {
 }
 #define CHECK(expr) ((expr) ? (void)0 : Fail(#expr))
 
+// Loads a bank text in two halves, checking the lines against the
+// line-by-line import, and their keys and folded forms against the plain
+// composition of the steps.
+SearchList LoadChecked(std::string_view text) {
+    SearchList loaded;
+    loaded.addBankText(text, 0);
+    TextArray imported = ImportBankText(text);
+    CHECK(loaded.lines() == imported);
+    for (std::size_t i = 0; i < imported.size(); ++i) {
+        CHECK(loaded.key(i) == RefMap(PinyinInitials(imported[i]), false));
+        CHECK(loaded.folded(i) == RefMap(RefHalfWidth(imported[i]), false));
+    }
+    return loaded;
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
@@ -173,13 +188,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     // The one-pass load, in two halves split near the middle, against the
     // line-by-line import, and the search over what it loaded against the
     // plain composition of the steps.
-    SearchList loaded;
-    loaded.addBankText(t, 0);
-    CHECK(loaded.lines() == imported);
-    for (std::size_t i = 0; i < imported.size(); ++i) {
-        CHECK(loaded.key(i) == RefMap(PinyinInitials(imported[i]), false));
-        CHECK(loaded.folded(i) == RefMap(RefHalfWidth(imported[i]), false));
-    }
+    SearchList loaded = LoadChecked(t);
+    // Lines longer than the blocks a load walks at once, and than the key
+    // letters it collects at once: the text over and over.
+    std::string repeated;
+    while (!t.empty() && repeated.size() < 1200) repeated += t;
+    LoadChecked(repeated);
     std::string searched = NormalizeQuestion(s);
     if (!searched.empty()) {
         std::string folded = RefMap(RefHalfWidth(searched), false);

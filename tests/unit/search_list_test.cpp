@@ -153,6 +153,10 @@ TEST(SearchList, LoadsABankTextAsImportingItLineByLine) {
         G("　 "),
         "",
         "\xB0\"=\"\xC1\xA1",  // dropping the first byte shifts the character walk
+        // The quoted form converted where the line stands, or not: the last
+        // character is one of two bytes (the second below 0x80), or the
+        // marker that replaces a final "="; the only upper-case letter goes.
+        G("\"问题\"=\"答案"), "\"X\"=\"\x81\x41", "\"abc\"=\"", "\"=\"\"=\"=\"", "Q\"=\"1\"",
         "\x81\r\n",               // CR LF inside a character is no line end
         "\xCA",                     // takes the CR after it, or is cut at the end
     };
@@ -178,6 +182,27 @@ TEST(SearchList, LoadsInTwoHalvesAsInOne) {
         ExpectLoadedAsImported(text, 0);
         if (HasFailure()) return;
     }
+}
+
+TEST(SearchList, LoadsLongLinesAsImported) {
+    // Lines walked 64 bytes at a time: random texts of kept characters with
+    // a few to change, so that two-byte characters straddle the blocks' ends
+    // and every kind of character stands at every place in a block, and
+    // lines with more key letters than one walk collects at once.
+    std::mt19937 rng(11);
+    const std::string kept[] = {"\xB0\xA1", "\xD6\xD0", "\xA1\xBE", "\x81\x41", "1", "?", "Z", "="};
+    const std::string changed[] = {"\r\n", "\r", "a", " ", "\xA3\xC1", "\xA1\xA1", "\xB0", "\"=\""};
+    for (int round = 0; round < 400; ++round) {
+        std::string text;
+        for (int n = static_cast<int>(rng() % 300); n > 0; --n) {
+            text += rng() % 8 == 0 ? changed[rng() % std::size(changed)] : kept[rng() % std::size(kept)];
+        }
+        ExpectLoadedAsImported(text, 0);
+        if (HasFailure()) return;
+    }
+    std::string letters;
+    for (int n = 0; n < 700; ++n) letters += "\xB0\xA1";
+    ExpectLoadedAsImported(letters + "a" + letters + "\r\n" + letters, 0);
 }
 
 // Scanning a bank text lists what HitList lists over the same text loaded:
