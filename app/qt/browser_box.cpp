@@ -1,33 +1,29 @@
 #include "app/qt/browser_box.h"
 
+#include <QCoreApplication>
+#include <QDesktopServices>
+#include <QLibrary>
 #include <QVBoxLayout>
-#include <QWebEnginePage>
-#include <QWebEngineProfile>
-#include <QWebEngineSettings>
-#include <QWebEngineView>
+
+#include "app/qt/browser_view.h"
 
 namespace wy {
 
 namespace {
 
-// A page that never shows dialogs of its own and never opens a window.
-class SilentPage : public QWebEnginePage {
-public:
-    SilentPage(QWebEngineProfile* profile, std::function<void()> onNewWindow, QObject* parent)
-        : QWebEnginePage(profile, parent), onNewWindow_(std::move(onNewWindow)) {}
-
-protected:
-    QWebEnginePage* createWindow(WebWindowType) override {
-        if (onNewWindow_) onNewWindow_();
-        return nullptr;
+// The engine's module: where an installed program keeps it (lib/wenyuan
+// beside the program's bin folder), else where the build made it.
+CreateBrowserViewFunction LoadEngine() {
+    const QString installed = QCoreApplication::applicationDirPath() + QStringLiteral("/../lib/wenyuan/") +
+                              QStringLiteral(WENYUAN_BROWSER_MODULE_NAME);
+    for (const QString& path : {installed, QStringLiteral(WENYUAN_BROWSER_MODULE_BUILT)}) {
+        QLibrary module(path);
+        if (auto create = reinterpret_cast<CreateBrowserViewFunction>(module.resolve(kCreateBrowserViewSymbol))) {
+            return create;
+        }
     }
-    void javaScriptAlert(const QUrl&, const QString&) override {}
-    bool javaScriptConfirm(const QUrl&, const QString&) override { return false; }
-    bool javaScriptPrompt(const QUrl&, const QString&, const QString&, QString*) override { return false; }
-
-private:
-    std::function<void()> onNewWindow_;
-};
+    return nullptr;
+}
 
 }  // namespace
 
@@ -38,25 +34,32 @@ BrowserBox::BrowserBox(QWidget* parent) : QWidget(parent) {
     setPalette(p);
 }
 
-void BrowserBox::ensureView() {
-    if (view_) return;
-    view_ = new QWebEngineView(this);
-    auto* page = new SilentPage(QWebEngineProfile::defaultProfile(), [this] { if (newWindowHandler_) newWindowHandler_(); }, view_);
-    view_->setPage(page);
-    view_->setZoomFactor(1.0);  // the middle text size
-    connect(page, &QWebEnginePage::linkHovered, this, [this](const QString& url) { statusText_ = url; });
+bool BrowserBox::ensureView() {
+    if (view_ || engineMissing_) return view_ != nullptr;
+    CreateBrowserViewFunction create = LoadEngine();
+    if (!create) {
+        qWarning("The browser engine's module cannot be loaded: web searches open in the default browser.");
+        engineMissing_ = true;
+        return false;
+    }
+    view_ = create(this, {[this] { if (newWindowHandler_) newWindowHandler_(); },
+                          [this](const QString& url) { statusText_ = url; }});
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
-    layout->addWidget(view_);
-    view_->show();
+    layout->addWidget(view_->widget());
+    view_->widget()->show();
+    return true;
 }
 
 void BrowserBox::navigate(const QString& address) {
-    ensureView();
     address_ = address;
     QByteArray encoded = address.toUtf8();
     if (!encoded.contains("://")) encoded.prepend("http://");
     QUrl url = QUrl::fromEncoded(encoded);
+    if (!ensureView()) {
+        QDesktopServices::openUrl(url);
+        return;
+    }
     if (url.toEncoded() == encoded) {
         view_->setUrl(url);
         return;
