@@ -1,31 +1,12 @@
 #include "app/qt/browser_box.h"
 
-#include <QCoreApplication>
 #include <QDesktopServices>
-#include <QLibrary>
 #include <QVBoxLayout>
 
 #include "app/qt/browser_view.h"
+#include "app/qt/modules.h"
 
 namespace wy {
-
-namespace {
-
-// The engine's module: where an installed program keeps it (lib/wenyuan
-// beside the program's bin folder), else where the build made it.
-CreateBrowserViewFunction LoadEngine() {
-    const QString installed = QCoreApplication::applicationDirPath() + QStringLiteral("/../lib/wenyuan/") +
-                              QStringLiteral(WENYUAN_BROWSER_MODULE_NAME);
-    for (const QString& path : {installed, QStringLiteral(WENYUAN_BROWSER_MODULE_BUILT)}) {
-        QLibrary module(path);
-        if (auto create = reinterpret_cast<CreateBrowserViewFunction>(module.resolve(kCreateBrowserViewSymbol))) {
-            return create;
-        }
-    }
-    return nullptr;
-}
-
-}  // namespace
 
 BrowserBox::BrowserBox(QWidget* parent) : QWidget(parent) {
     setAutoFillBackground(true);
@@ -36,7 +17,7 @@ BrowserBox::BrowserBox(QWidget* parent) : QWidget(parent) {
 
 bool BrowserBox::ensureView() {
     if (view_ || engineMissing_) return view_ != nullptr;
-    CreateBrowserViewFunction create = LoadEngine();
+    auto create = reinterpret_cast<CreateBrowserViewFunction>(ModuleFunction("wenyuan_browser", kCreateBrowserViewSymbol));
     if (!create) {
         qWarning("The browser engine's module cannot be loaded: web searches open in the default browser.");
         engineMissing_ = true;

@@ -1,7 +1,7 @@
-// The browser engine's view as 超文本浏览框 uses it. The engine lives in a
-// module of its own (browser_engine.cpp), loaded the first time a web search
-// is shown: the engine's libraries take tens of MiB once loaded, and a window
-// that never shows a web search never needs them.
+// The browser engine's view as 超文本浏览框 uses it. The engine lives in the
+// module wenyuan_browser (browser_engine.cpp, see modules.h), loaded the
+// first time a web search is shown: its libraries take tens of MiB once
+// loaded.
 #pragma once
 
 #include <QString>

@@ -16,10 +16,10 @@ namespace seam = wy::testing;
 
 namespace {
 
-// Whether the browser engine's library is mapped into this process.
-bool EngineLoaded() {
+// Whether a library is mapped into this process.
+bool Loaded(const char* library) {
     QFile maps(QStringLiteral("/proc/self/maps"));
-    return maps.open(QIODevice::ReadOnly) && maps.readAll().contains("libQt6WebEngineCore");
+    return maps.open(QIODevice::ReadOnly) && maps.readAll().contains(library);
 }
 
 }  // namespace
@@ -50,13 +50,15 @@ private slots:
     void cleanup() { f.reset(); }
 
     // The engine stays loaded once it is, so this comes before every other
-    // web search of this program.
+    // web search of this program. The text recogniser is not loaded either
+    // until the tools menu asks for it.
     void theBrowserEngineIsLoadedOnlyForTheFirstWebSearch() {
         f->search(QStringLiteral("泸定桥"));
-        QVERIFY(!EngineLoaded());
+        QVERIFY(!Loaded("libQt6WebEngineCore"));
+        QVERIFY(!Loaded("libtesseract"));
         f->search(QStringLiteral("成都"));
         QTRY_VERIFY_WITH_TIMEOUT(web.received("GET /baidu?word=%B3%C9%B6%BC HTTP/1.1"), 20000);
-        QVERIFY(EngineLoaded());
+        QVERIFY(Loaded("libQt6WebEngineCore"));
     }
 
     void aPastedLineBreakDoesNotSpoilTheSearch() {
