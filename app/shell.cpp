@@ -213,6 +213,10 @@ void Shell::LoadMainBank(MainBankSource source) {
         if (text) {
             bank.addBankText(*text);
             text.reset();
+            // What the load no longer needs (the file's text, the second
+            // half loaded apart) goes back to the system now, not at the
+            // next tick of 时钟1.
+            TrimWorkingSet();
         } else {
             bank.addAll(BuiltInBankLines());
         }
