@@ -72,6 +72,7 @@ void Shell::StopWorkers() {
 // ---------------------------------------------------------------- start-up and status
 
 void Shell::StartUp() {
+    os::ReturnLargeBuffersWhenFreed();
     window_.SetCaption(Gbk(kTitle));
     dataDirectory_ = DataDirectory(programDirectory_);
     Globals().RunDir = Concat(dataDirectory_, os::kDirSeparator);

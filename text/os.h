@@ -59,6 +59,11 @@ void UseBinaryStandardStreams();
 
 // Gives memory the process no longer uses back to the OS.
 void TrimWorkingSet();
+// Makes every buffer of a megabyte or more a mapping of its own, given back
+// to the OS as soon as it is freed, whichever thread used it (by default the
+// C library raises that size as large buffers are freed, and the memory of
+// a large bank's load then stays with the process).
+void ReturnLargeBuffersWhenFreed();
 
 // True when the process runs with administrator (root) rights.
 bool RunningAsAdministrator();

@@ -90,6 +90,8 @@ bool WriteProfileValue(std::string_view file, std::string_view section, std::str
 
 void TrimWorkingSet() { ::malloc_trim(0); }
 
+void ReturnLargeBuffersWhenFreed() { ::mallopt(M_MMAP_THRESHOLD, 1 << 20); }
+
 std::vector<std::string> Utf8Arguments(int argc, char** argv) { return {argv, argv + argc}; }
 
 void UseBinaryStandardStreams() {}
