@@ -42,26 +42,19 @@ void LineOffsets::widen() {
     wide_ = true;
 }
 
-std::vector<LineOffsets::Offset> LineOffsets::cutFrom(std::size_t i) {
-    const std::size_t from = wide_ ? i : i / kBlock * kBlock;
-    std::vector<Offset> rest;
-    rest.reserve(size() - from);
-    for (std::size_t k = from; k < size(); ++k) rest.push_back((*this)[k]);
-    truncate(from);
-    return rest;
+void LineOffsets::rebuild(std::size_t i, const Offset* value, std::size_t rest) {
+    LineOffsets next;
+    next.truncate(0);
+    next.reserve(size() + 1);
+    for (std::size_t k = 0; k < i; ++k) next.push_back((*this)[k]);
+    if (value) next.push_back(*value);
+    for (std::size_t k = rest; k < size(); ++k) next.push_back((*this)[k]);
+    *this = std::move(next);
 }
 
-void LineOffsets::insert(std::size_t i, Offset value) {
-    std::vector<Offset> rest = cutFrom(i);
-    rest.insert(rest.begin() + static_cast<std::ptrdiff_t>(i - size()), value);
-    for (Offset v : rest) push_back(v);
-}
+void LineOffsets::insert(std::size_t i, Offset value) { rebuild(i, &value, i); }
 
-void LineOffsets::erase(std::size_t i) {
-    std::vector<Offset> rest = cutFrom(i);
-    rest.erase(rest.begin() + static_cast<std::ptrdiff_t>(i - size()));
-    for (Offset v : rest) push_back(v);
-}
+void LineOffsets::erase(std::size_t i) { rebuild(i, nullptr, i + 1); }
 
 void LineOffsets::shiftFrom(std::size_t i, std::int64_t delta) {
     if (!wide_) {
@@ -160,9 +153,14 @@ void TextArray::replaceAt(std::size_t i, std::string_view line) {
     std::size_t from = start(i), oldLength = start(i + 1) - from;
     CheckSize(bytes().size() - oldLength + line.size());
     Storage& own = owned();
-    own.bytes.replace(from, oldLength, line);
-    if (line.size() == oldLength) return;
-    own.starts.shiftFrom(i + 1, static_cast<std::int64_t>(line.size()) - static_cast<std::int64_t>(oldLength));
+    const auto delta = static_cast<std::int64_t>(line.size()) - static_cast<std::int64_t>(oldLength);
+    if (delta != 0) own.starts.shiftFrom(i + 1, delta);
+    try {
+        own.bytes.replace(from, oldLength, line);
+    } catch (...) {
+        if (delta != 0) own.starts.shiftFrom(i + 1, -delta);  // as it was: no memory needed
+        throw;
+    }
 }
 
 void TextArray::truncate(std::size_t n) {

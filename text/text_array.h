@@ -53,7 +53,8 @@ public:
     void reserve(std::size_t n);
     void insert(std::size_t i, Offset value);
     void erase(std::size_t i);
-    // Adds delta to every number from the i-th on; they stay in order.
+    // Adds delta to every number from the i-th on; they stay in order. It
+    // needs memory only when a distance grows beyond 16 bits.
     void shiftFrom(std::size_t i, std::int64_t delta);
 
 private:
@@ -62,8 +63,9 @@ private:
     void pushOther(Offset value);
     // Holds every number in 32 bits from now on.
     void widen();
-    // Numbers [i, size()) as a list, and the list cut at the start of i's block.
-    std::vector<Offset> cutFrom(std::size_t i);
+    // Makes the list again: numbers [0, i), *value unless null, numbers
+    // [rest, size()); left as it was when memory runs out.
+    void rebuild(std::size_t i, const Offset* value, std::size_t rest);
 
     bool wide_ = false;
     std::vector<Offset> firsts_;        // the first number of every block
@@ -101,11 +103,13 @@ public:
     void addWritten(Write&& write) {
         Storage& own = owned();
         write(own.bytes);
-        if (own.bytes.size() > kMaxBytes) {
-            own.bytes.resize(own.starts.back());
-            throw std::bad_alloc();
+        try {
+            if (own.bytes.size() > kMaxBytes) throw std::bad_alloc();
+            own.starts.push_back(static_cast<Offset>(own.bytes.size()));
+        } catch (...) {
+            own.bytes.resize(own.starts.back());  // the line is not added
+            throw;
         }
-        own.starts.push_back(static_cast<Offset>(own.bytes.size()));
         ++count_;
     }
     void addAll(const TextArray& other);
