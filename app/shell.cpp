@@ -72,7 +72,6 @@ void Shell::StopWorkers() {
 // ---------------------------------------------------------------- start-up and status
 
 void Shell::StartUp() {
-    os::ReturnLargeBuffersWhenFreed();
     window_.SetCaption(Gbk(kTitle));
     dataDirectory_ = DataDirectory(programDirectory_);
     Globals().RunDir = Concat(dataDirectory_, os::kDirSeparator);
@@ -212,11 +211,18 @@ void Shell::LoadMainBank(MainBankSource source) {
         SearchList& bank = Globals().Bank;
         std::size_t before = bank.size();
         if (text) {
-            bank.addBankText(*text);
-            text.reset();
             // What the load no longer needs (the file's text, the second
-            // half loaded apart) goes back to the system now, not at the
-            // next tick of 时钟1.
+            // half loaded apart on another thread) goes back to the system
+            // now, not at the next tick of 时钟1 or never.
+            os::ReturnFreedMemoryAtOnce(true);
+            try {
+                bank.addBankText(*text);
+            } catch (...) {
+                os::ReturnFreedMemoryAtOnce(false);
+                throw;
+            }
+            text.reset();
+            os::ReturnFreedMemoryAtOnce(false);
             TrimWorkingSet();
         } else {
             bank.addAll(BuiltInBankLines());

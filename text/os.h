@@ -59,11 +59,12 @@ void UseBinaryStandardStreams();
 
 // Gives memory the process no longer uses back to the OS.
 void TrimWorkingSet();
-// Makes every buffer of a megabyte or more a mapping of its own, given back
-// to the OS as soon as it is freed, whichever thread used it (by default the
-// C library raises that size as large buffers are freed, and the memory of
-// a large bank's load then stays with the process).
-void ReturnLargeBuffersWhenFreed();
+// While on, memory freed by any thread goes back to the OS at once; off,
+// freed memory up to tens of MiB is kept for reuse (by the C library's own
+// choice, it is kept the more, the larger the buffers freed so far). On for
+// a large load, whose scratch memory would otherwise stay with the process,
+// and off after it, so that searches reuse their memory.
+void ReturnFreedMemoryAtOnce(bool on);
 
 // True when the process runs with administrator (root) rights.
 bool RunningAsAdministrator();

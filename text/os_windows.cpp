@@ -164,7 +164,7 @@ void UseBinaryStandardStreams() {
 
 void TrimWorkingSet() { SetProcessWorkingSetSize(GetCurrentProcess(), 50000, 100000); }
 
-void ReturnLargeBuffersWhenFreed() {}  // the heap gives large blocks back by itself
+void ReturnFreedMemoryAtOnce(bool) {}  // the heap gives large blocks back by itself
 
 bool RunningAsAdministrator() { return false; }  // the browser sandbox works for administrators
 
