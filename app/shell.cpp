@@ -56,6 +56,14 @@ std::optional<std::string> ReadAndClose(int h) {
 
 std::string CountText(std::size_t n) { return NumberToText(static_cast<std::int32_t>(n)); }
 
+// While it lives, memory freed goes back to the system at once.
+struct FreedMemoryReturnedAtOnce {
+    FreedMemoryReturnedAtOnce() { os::ReturnFreedMemoryAtOnce(true); }
+    ~FreedMemoryReturnedAtOnce() { os::ReturnFreedMemoryAtOnce(false); }
+    FreedMemoryReturnedAtOnce(const FreedMemoryReturnedAtOnce&) = delete;
+    FreedMemoryReturnedAtOnce& operator=(const FreedMemoryReturnedAtOnce&) = delete;
+};
+
 }  // namespace
 
 Shell::Shell(Window& window, std::string programDirectory)
@@ -214,15 +222,11 @@ void Shell::LoadMainBank(MainBankSource source) {
             // What the load no longer needs (the file's text, the second
             // half loaded apart on another thread) goes back to the system
             // now, not at the next tick of 时钟1 or never.
-            os::ReturnFreedMemoryAtOnce(true);
-            try {
+            {
+                FreedMemoryReturnedAtOnce whileLoading;
                 bank.addBankText(*text);
-            } catch (...) {
-                os::ReturnFreedMemoryAtOnce(false);
-                throw;
+                text.reset();
             }
-            text.reset();
-            os::ReturnFreedMemoryAtOnce(false);
             TrimWorkingSet();
         } else {
             bank.addAll(BuiltInBankLines());
