@@ -56,6 +56,14 @@ std::optional<std::string> ReadAndClose(int h) {
 
 std::string CountText(std::size_t n) { return NumberToText(static_cast<std::int32_t>(n)); }
 
+// While it lives, memory freed goes back to the system at once.
+struct FreedMemoryReturnedAtOnce {
+    FreedMemoryReturnedAtOnce() { os::ReturnFreedMemoryAtOnce(true); }
+    ~FreedMemoryReturnedAtOnce() { os::ReturnFreedMemoryAtOnce(false); }
+    FreedMemoryReturnedAtOnce(const FreedMemoryReturnedAtOnce&) = delete;
+    FreedMemoryReturnedAtOnce& operator=(const FreedMemoryReturnedAtOnce&) = delete;
+};
+
 }  // namespace
 
 Shell::Shell(Window& window, std::string programDirectory)
@@ -211,8 +219,15 @@ void Shell::LoadMainBank(MainBankSource source) {
         SearchList& bank = Globals().Bank;
         std::size_t before = bank.size();
         if (text) {
-            bank.addBankText(*text);
-            text.reset();
+            // What the load no longer needs (the file's text, the second
+            // half loaded apart on another thread) goes back to the system
+            // now, not at the next tick of 时钟1 or never.
+            {
+                FreedMemoryReturnedAtOnce whileLoading;
+                bank.addBankText(*text);
+                text.reset();
+            }
+            TrimWorkingSet();
         } else {
             bank.addAll(BuiltInBankLines());
         }

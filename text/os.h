@@ -59,6 +59,11 @@ void UseBinaryStandardStreams();
 
 // Gives memory the process no longer uses back to the OS.
 void TrimWorkingSet();
+// While on, memory freed by any thread goes back to the OS at once; off, up
+// to tens of MiB of it is kept for reuse. On while a large bank loads, so
+// that its scratch memory does not stay with the process; off after it, so
+// that searches reuse theirs.
+void ReturnFreedMemoryAtOnce(bool on);
 
 // True when the process runs with administrator (root) rights.
 bool RunningAsAdministrator();

@@ -90,6 +90,13 @@ bool WriteProfileValue(std::string_view file, std::string_view section, std::str
 
 void TrimWorkingSet() { ::malloc_trim(0); }
 
+void ReturnFreedMemoryAtOnce(bool on) {
+    // Off: the most the C library keeps by its own choice (buffers below 32
+    // MiB from its heaps, up to 64 MiB freed at their tops kept).
+    ::mallopt(M_MMAP_THRESHOLD, on ? 128 * 1024 : 32 << 20);
+    ::mallopt(M_TRIM_THRESHOLD, on ? 128 * 1024 : 64 << 20);
+}
+
 std::vector<std::string> Utf8Arguments(int argc, char** argv) { return {argv, argv + argc}; }
 
 void UseBinaryStandardStreams() {}

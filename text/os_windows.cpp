@@ -164,6 +164,8 @@ void UseBinaryStandardStreams() {
 
 void TrimWorkingSet() { SetProcessWorkingSetSize(GetCurrentProcess(), 50000, 100000); }
 
+void ReturnFreedMemoryAtOnce(bool) {}  // the heap gives large blocks back by itself
+
 bool RunningAsAdministrator() { return false; }  // the browser sandbox works for administrators
 
 }  // namespace wy::os

@@ -9,6 +9,7 @@
 // and the bank it was loaded into hold the same bytes once. Offsets are 32-bit:
 // one array holds at most kMaxBytes bytes, and a change that would go beyond
 // throws std::bad_alloc (too large to hold) and leaves the array as it was.
+// They are stored in about half that (see LineOffsets).
 #pragma once
 
 #include <cstddef>
@@ -23,6 +24,55 @@
 
 namespace wy {
 
+// The offsets where the lines of a TextArray start, a list of non-decreasing
+// 32-bit numbers held in about two bytes each: the first of every block of
+// 64 in 32 bits, the others in 16 bits as their distance from it. Where a
+// block spans 64 KiB or more (lines that long), every number is held in 32
+// bits instead.
+class LineOffsets {
+public:
+    using Offset = std::uint32_t;
+
+    LineOffsets() { push_back(0); }
+
+    std::size_t size() const { return wide_ ? all_.size() : near_.size(); }
+    Offset operator[](std::size_t i) const { return wide_ ? all_[i] : firsts_[i / kBlock] + near_[i]; }
+    Offset back() const { return (*this)[size() - 1]; }
+    std::size_t capacity() const { return wide_ ? all_.capacity() : near_.capacity(); }
+
+    void push_back(Offset value) {
+        // Most often: a number within 64 KiB of its block's first.
+        if (!wide_ && near_.size() % kBlock != 0 && value - firsts_.back() <= UINT16_MAX) {
+            near_.push_back(static_cast<std::uint16_t>(value - firsts_.back()));
+        } else {
+            pushOther(value);
+        }
+    }
+    // Keeps the first n numbers.
+    void truncate(std::size_t n);
+    void reserve(std::size_t n);
+    void insert(std::size_t i, Offset value);
+    void erase(std::size_t i);
+    // Adds delta to every number from the i-th on; they stay in order. It
+    // needs memory only when a distance grows beyond 16 bits.
+    void shiftFrom(std::size_t i, std::int64_t delta);
+
+private:
+    static constexpr std::size_t kBlock = 64;
+    // push_back of a number that starts a block, or that is held in 32 bits.
+    void pushOther(Offset value);
+    // Holds every number in 32 bits from now on.
+    void widen();
+    // Makes the list again: numbers [0, i), *value unless null, numbers
+    // [rest, size()); left as it was when memory runs out.
+    void rebuild(std::size_t i, const Offset* value, std::size_t rest);
+
+    bool wide_ = false;
+    std::vector<Offset> firsts_;        // the first number of every block
+    std::vector<std::uint16_t> near_;   // each number less its block's first
+    std::vector<Offset> all_;           // every number, when wide_
+};
+
 class TextArray {
 public:
     static constexpr std::size_t kMaxBytes = UINT32_MAX;
@@ -33,8 +83,9 @@ public:
     std::size_t size() const { return count_; }
     bool empty() const { return size() == 0; }
     std::string_view operator[](std::size_t i) const {
-        const Offset* starts = storage_->starts.data() + first_;
-        return {storage_->bytes.data() + starts[i], starts[i + 1] - starts[i]};
+        const LineOffsets& starts = storage_->starts;
+        const Offset from = starts[first_ + i];
+        return {storage_->bytes.data() + from, starts[first_ + i + 1] - from};
     }
     // Offset of line i within bytes(); start(size()) is the total length.
     std::size_t start(std::size_t i) const { return storage_->starts[first_ + i] - base_; }
@@ -52,11 +103,13 @@ public:
     void addWritten(Write&& write) {
         Storage& own = owned();
         write(own.bytes);
-        if (own.bytes.size() > kMaxBytes) {
-            own.bytes.resize(own.starts.back());
-            throw std::bad_alloc();
+        try {
+            if (own.bytes.size() > kMaxBytes) throw std::bad_alloc();
+            own.starts.push_back(static_cast<Offset>(own.bytes.size()));
+        } catch (...) {
+            own.bytes.resize(own.starts.back());  // the line is not added
+            throw;
         }
-        own.starts.push_back(static_cast<Offset>(own.bytes.size()));
         ++count_;
     }
     void addAll(const TextArray& other);
@@ -95,10 +148,10 @@ public:
     const_iterator end() const { return {this, size()}; }
 
 private:
-    using Offset = std::uint32_t;
+    using Offset = LineOffsets::Offset;
     struct Storage {
         std::string bytes;
-        std::vector<Offset> starts{0};
+        LineOffsets starts;
     };
     // Throws when the array would grow to more than kMaxBytes bytes.
     static void CheckSize(std::size_t bytes);

@@ -1,35 +1,12 @@
 #include "app/qt/browser_box.h"
 
+#include <QDesktopServices>
 #include <QVBoxLayout>
-#include <QWebEnginePage>
-#include <QWebEngineProfile>
-#include <QWebEngineSettings>
-#include <QWebEngineView>
+
+#include "app/qt/browser_view.h"
+#include "app/qt/modules.h"
 
 namespace wy {
-
-namespace {
-
-// A page that never shows dialogs of its own and never opens a window.
-class SilentPage : public QWebEnginePage {
-public:
-    SilentPage(QWebEngineProfile* profile, std::function<void()> onNewWindow, QObject* parent)
-        : QWebEnginePage(profile, parent), onNewWindow_(std::move(onNewWindow)) {}
-
-protected:
-    QWebEnginePage* createWindow(WebWindowType) override {
-        if (onNewWindow_) onNewWindow_();
-        return nullptr;
-    }
-    void javaScriptAlert(const QUrl&, const QString&) override {}
-    bool javaScriptConfirm(const QUrl&, const QString&) override { return false; }
-    bool javaScriptPrompt(const QUrl&, const QString&, const QString&, QString*) override { return false; }
-
-private:
-    std::function<void()> onNewWindow_;
-};
-
-}  // namespace
 
 BrowserBox::BrowserBox(QWidget* parent) : QWidget(parent) {
     setAutoFillBackground(true);
@@ -38,25 +15,32 @@ BrowserBox::BrowserBox(QWidget* parent) : QWidget(parent) {
     setPalette(p);
 }
 
-void BrowserBox::ensureView() {
-    if (view_) return;
-    view_ = new QWebEngineView(this);
-    auto* page = new SilentPage(QWebEngineProfile::defaultProfile(), [this] { if (newWindowHandler_) newWindowHandler_(); }, view_);
-    view_->setPage(page);
-    view_->setZoomFactor(1.0);  // the middle text size
-    connect(page, &QWebEnginePage::linkHovered, this, [this](const QString& url) { statusText_ = url; });
+bool BrowserBox::ensureView() {
+    if (view_ || engineMissing_) return view_ != nullptr;
+    auto create = reinterpret_cast<CreateBrowserViewFunction>(ModuleFunction("wenyuan_browser", kCreateBrowserViewSymbol));
+    if (!create) {
+        qWarning("The browser engine's module cannot be loaded: web searches open in the default browser.");
+        engineMissing_ = true;
+        return false;
+    }
+    view_ = create(this, {[this] { if (newWindowHandler_) newWindowHandler_(); },
+                          [this](const QString& url) { statusText_ = url; }});
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
-    layout->addWidget(view_);
-    view_->show();
+    layout->addWidget(view_->widget());
+    view_->widget()->show();
+    return true;
 }
 
 void BrowserBox::navigate(const QString& address) {
-    ensureView();
     address_ = address;
     QByteArray encoded = address.toUtf8();
     if (!encoded.contains("://")) encoded.prepend("http://");
     QUrl url = QUrl::fromEncoded(encoded);
+    if (!ensureView()) {
+        QDesktopServices::openUrl(url);
+        return;
+    }
     if (url.toEncoded() == encoded) {
         view_->setUrl(url);
         return;

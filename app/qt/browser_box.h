@@ -1,6 +1,8 @@
 // 超文本浏览框: the embedded browser that shows a web search when nothing in
-// the banks matches. The engine is started the first time the browser is
-// needed, which keeps start-up fast; until then it is an empty black area.
+// the banks matches. The engine is loaded and started the first time the
+// browser is needed, which keeps start-up fast and small; until then it is
+// an empty black area. Where the engine's module cannot be loaded, the
+// address opens in the default browser instead.
 #pragma once
 
 #include <QString>
@@ -8,9 +10,9 @@
 
 #include <functional>
 
-class QWebEngineView;
-
 namespace wy {
+
+class BrowserView;
 
 class BrowserBox : public QWidget {
     Q_OBJECT
@@ -26,11 +28,13 @@ public:
     // unless the handler navigates.
     void setNewWindowHandler(std::function<void()> handler) { newWindowHandler_ = std::move(handler); }
 
-    QWebEngineView* view() const { return view_; }
-    void ensureView();
-
 private:
-    QWebEngineView* view_ = nullptr;
+    // Loads the engine and makes its view the first time; false when the
+    // engine's module cannot be loaded.
+    bool ensureView();
+
+    BrowserView* view_ = nullptr;  // a child widget of this box
+    bool engineMissing_ = false;
     QString address_;
     QString statusText_;
     std::function<void()> newWindowHandler_;

@@ -1,4 +1,6 @@
-// The recognition engine: Tesseract with its simplified Chinese data.
+// The recognition engine: Tesseract with its simplified Chinese data, built
+// as the module wenyuan_ocr (see modules.h) and loaded the first time the
+// window asks whether it can read the screen.
 #include <tesseract/baseapi.h>
 
 #include "app/qt/text_recognizer.h"
@@ -34,12 +36,11 @@ private:
 
 }  // namespace
 
-std::unique_ptr<OcrEngine> LoadOcrEngine() {
-    auto engine = std::make_unique<TesseractEngine>();
-    if (!engine->load()) return nullptr;
-    return engine;
-}
-
-bool OcrBuiltIn() { return true; }
-
 }  // namespace wy
+
+// The engine with its language data loaded, or nullptr where the data is
+// missing; the caller owns it.
+extern "C" Q_DECL_EXPORT wy::OcrEngine* WenyuanLoadOcrEngine() {
+    auto engine = std::make_unique<wy::TesseractEngine>();
+    return engine->load() ? engine.release() : nullptr;
+}

@@ -2,7 +2,7 @@
 // search when nothing matches, and the batch check.
 #include <QApplication>
 #include <QClipboard>
-#include <QWebEngineView>
+#include <QFile>
 #include <QTest>
 
 #include "app/qt/controls.h"
@@ -13,6 +13,16 @@
 
 using wy::Globals;
 namespace seam = wy::testing;
+
+namespace {
+
+// Whether a library is mapped into this process.
+bool Loaded(const char* library) {
+    QFile maps(QStringLiteral("/proc/self/maps"));
+    return maps.open(QIODevice::ReadOnly) && maps.readAll().contains(library);
+}
+
+}  // namespace
 
 class WindowSearchTest : public QObject {
     Q_OBJECT
@@ -38,6 +48,18 @@ private slots:
                  G("泸定桥在我国哪个省境内?【四川】\r\n\"善提本无树,明镜亦非台,本来无一物,何处惹尘埃\"出自【明澈】"));
     }
     void cleanup() { f.reset(); }
+
+    // The engine stays loaded once it is, so this comes before every other
+    // web search of this program. The text recogniser is not loaded either
+    // until the tools menu asks for it.
+    void theBrowserEngineIsLoadedOnlyForTheFirstWebSearch() {
+        f->search(QStringLiteral("泸定桥"));
+        QVERIFY(!Loaded("libQt6WebEngineCore"));
+        QVERIFY(!Loaded("libtesseract"));
+        f->search(QStringLiteral("成都"));
+        QTRY_VERIFY_WITH_TIMEOUT(web.received("GET /baidu?word=%B3%C9%B6%BC HTTP/1.1"), 20000);
+        QVERIFY(Loaded("libQt6WebEngineCore"));
+    }
 
     void aPastedLineBreakDoesNotSpoilTheSearch() {
         QApplication::clipboard()->setText(QStringLiteral("泸定桥\r\n第二行"));
@@ -125,10 +147,16 @@ private slots:
         web.page = "<html><body style='margin:0'><a id='l' href='/landed' target='_blank' style='display:block;"
                    "width:400px;height:200px'>open</a></body></html>";
         f->search(QStringLiteral("成都"));
-        QTRY_VERIFY_WITH_TIMEOUT(f->window->findChild<QWebEngineView*>(), 5000);
-        auto* view = f->window->findChild<QWebEngineView*>();
+        QWidget* view = nullptr;
+        auto findView = [&] {
+            for (QWidget* child : f->window->findChildren<QWidget*>()) {
+                if (child->inherits("QWebEngineView")) view = child;
+            }
+            return view != nullptr;
+        };
+        QTRY_VERIFY_WITH_TIMEOUT(findView(), 5000);
         QTRY_VERIFY_WITH_TIMEOUT(web.received("GET /baidu?word=%B3%C9%B6%BC HTTP/1.1"), 20000);
-        QTRY_VERIFY_WITH_TIMEOUT(view->url().toString().contains("baidu"), 20000);
+        QTRY_VERIFY_WITH_TIMEOUT(view->property("url").toUrl().toString().contains("baidu"), 20000);
         QTest::qWait(500);
         QWidget* surface = view->focusProxy();
         QVERIFY(surface);
@@ -139,7 +167,7 @@ private slots:
         QTest::qWait(300);
         QTest::mouseClick(surface, Qt::LeftButton, {}, QPoint(110, 60));
         QTRY_VERIFY_WITH_TIMEOUT(web.received("GET /landed HTTP/1.1"), 20000);
-        QTRY_VERIFY_WITH_TIMEOUT(view->url().path() == "/landed", 20000);
+        QTRY_VERIFY_WITH_TIMEOUT(view->property("url").toUrl().path() == "/landed", 20000);
         QCOMPARE(QApplication::topLevelWidgets().size(), windowsBefore);
     }
 };

@@ -18,7 +18,8 @@ check() {  # check "what" command...
 }
 
 files=$(dpkg-deb -c "$deb" | awk '{print $6}')
-for f in ./usr/bin/wenyuan ./usr/bin/wenyuan-cli ./usr/share/applications/io.wenyuan.Wenyuan.desktop \
+for f in ./usr/bin/wenyuan ./usr/bin/wenyuan-cli ./usr/lib/wenyuan/libwenyuan_{browser,ocr}.so \
+         ./usr/share/applications/io.wenyuan.Wenyuan.desktop \
          ./usr/share/metainfo/io.wenyuan.Wenyuan.metainfo.xml ./usr/share/icons/hicolor/scalable/apps/wenyuan.svg \
          ./usr/share/icons/hicolor/{48x48,128x128,256x256}/apps/wenyuan.png; do
   check "the package holds $f" grep -qxF "$f" <<<"$files"

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <random>
 
 using namespace wy;
 
@@ -60,6 +61,67 @@ TEST(TextArray, ASliceReadsLikeTheLinesItHolds) {
     EXPECT_EQ(s.start(2), 3u);
     EXPECT_TRUE(s == (TextArray{"", "cde"}));
     EXPECT_FALSE(s == (TextArray{"c", "de"}));
+}
+
+// Random changes, mirrored on a plain list of strings, across many blocks of
+// offsets: lines of every length up to the 16-bit distances' limit and, in
+// the second run, lines beyond it, which make the array hold its offsets in
+// 32 bits part way.
+TEST(TextArray, ManyChangesReadLikeAPlainList) {
+    for (std::size_t longest : {std::size_t{1000}, std::size_t{70000}}) {
+        std::mt19937 random(7);
+        auto number = [&](std::size_t n) { return static_cast<std::size_t>(random() % n); };
+        auto line = [&] {
+            std::size_t length = number(20) == 0 ? longest - number(longest / 4) : number(60);
+            return std::string(length, static_cast<char>('a' + number(26)));
+        };
+        TextArray a;
+        Lines mirror;
+        for (int step = 0; step < 3000; ++step) {
+            std::size_t i = mirror.empty() ? 0 : number(mirror.size());
+            switch (mirror.empty() ? 0 : number(6)) {
+                case 0: case 1: { std::string l = line(); a.add(l); mirror.push_back(l); break; }
+                case 2: { std::string l = line(); a.insertAt(i, l); mirror.insert(mirror.begin() + i, l); break; }
+                case 3: a.removeAt(i); mirror.erase(mirror.begin() + i); break;
+                case 4: { std::string l = line(); a.replaceAt(i, l); mirror[i] = l; break; }
+                case 5: {  // a copy of a run of lines added behind
+                    std::size_t n = number(mirror.size() - i + 1);
+                    a.addAll(a.slice(i, n));
+                    Lines run(mirror.begin() + i, mirror.begin() + i + n);
+                    mirror.insert(mirror.end(), run.begin(), run.end());
+                    break;
+                }
+            }
+            if (mirror.size() > 400) {
+                a.truncate(200);
+                mirror.resize(200);
+            }
+            ASSERT_EQ(a.size(), mirror.size()) << longest << " step " << step;
+            if (step % 50 == 0) ASSERT_EQ(a.toVector(), mirror) << longest << " step " << step;
+        }
+        EXPECT_EQ(a.toVector(), mirror) << longest;
+    }
+}
+
+// Distances from a block's first offset up to 65535 fit 16 bits; one more
+// and every offset is held in 32 bits, also when a shift makes it so.
+TEST(LineOffsets, DistancesAtTheLimitOf16Bits) {
+    for (LineOffsets::Offset last : {65535u, 65536u, 4000000000u}) {
+        LineOffsets o;
+        o.push_back(10);
+        o.push_back(last);
+        o.push_back(last);
+        EXPECT_EQ(o[0], 0u);
+        EXPECT_EQ(o[1], 10u);
+        EXPECT_EQ(o[2], last);
+        o.shiftFrom(3, 1);
+        EXPECT_EQ(o[2], last);
+        EXPECT_EQ(o[3], last + 1);
+        o.erase(1);
+        EXPECT_EQ(o.size(), 3u);
+        EXPECT_EQ(o[1], last);
+        EXPECT_EQ(o[2], last + 1);
+    }
 }
 
 }  // namespace
