@@ -56,7 +56,9 @@ TEST(GbkUnicode, ConvertsToAndFromUtf16) {
         for (int trail = 0x40; trail <= 0xFE; ++trail) {
             std::string pair{static_cast<char>(lead), static_cast<char>(trail)};
             std::u16string wide = GbkToUtf16(pair);
-            if (wide.find(u'\uFFFD') == std::u16string::npos) EXPECT_EQ(Utf16ToGbkLossy(wide), pair);
+            if (wide.find(u'\uFFFD') == std::u16string::npos) {
+                EXPECT_EQ(Utf16ToGbkLossy(wide), pair);
+            }
         }
     }
 }

@@ -97,7 +97,9 @@ TEST(TextArray, ManyChangesReadLikeAPlainList) {
                 mirror.resize(200);
             }
             ASSERT_EQ(a.size(), mirror.size()) << longest << " step " << step;
-            if (step % 50 == 0) ASSERT_EQ(a.toVector(), mirror) << longest << " step " << step;
+            if (step % 50 == 0) {
+                ASSERT_EQ(a.toVector(), mirror) << longest << " step " << step;
+            }
         }
         EXPECT_EQ(a.toVector(), mirror) << longest;
     }
