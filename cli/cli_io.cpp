@@ -62,7 +62,7 @@ TextReader::TextReader(const std::string& path, std::size_t chunkSize, bool mapF
 #if !defined(_WIN32)
     struct stat info;
     if (mapFile && fstat(fileno(file_), &info) == 0 && S_ISREG(info.st_mode) && info.st_size > 0) {
-        void* at = mmap(nullptr, static_cast<std::size_t>(info.st_size), PROT_READ, MAP_PRIVATE | MAP_POPULATE, fileno(file_), 0);
+        void* at = mmap(nullptr, static_cast<std::size_t>(info.st_size), PROT_READ, MAP_PRIVATE, fileno(file_), 0);
         if (at != MAP_FAILED) {
             mapped_ = static_cast<const char*>(at);
             mappedSize_ = static_cast<std::size_t>(info.st_size);
