@@ -180,6 +180,23 @@ constexpr std::array<unsigned char, 128> kOneByte = [] {
     return t;
 }();
 
+// The characters of 64 bytes that start at a character boundary, given which
+// bytes are 0x80 or above (`high`): the bytes that start a two-byte character
+// (`pairs`) and the one-byte characters (`ones`). Each byte of 0x80 or above
+// that starts a character takes the next byte with it, so runs of such bytes
+// pair up from their start; a run that starts at an odd bit is told apart
+// from one at an even bit by a subtraction that carries through the run,
+// which leaves the bytes that start a pair and those that end one.
+struct BlockCharacters {
+    std::uint64_t pairs, ones;
+};
+
+BlockCharacters CharactersOf(std::uint64_t high) {
+    constexpr std::uint64_t kOddBits = 0xAAAAAAAAAAAAAAAAull;
+    const std::uint64_t code = (((high << 1) | kOddBits) - high) ^ kOddBits;
+    return {code & high, ~(high | code)};
+}
+
 // Walks the characters kept as they are from byte i on (a character
 // boundary), 64 bytes at a time while whole blocks remain, putting their key
 // letters into letters[count...] and the marks of their one-byte characters
@@ -208,14 +225,7 @@ bool WalkBlocks(const unsigned char* p, std::size_t n, std::size_t& i, char* let
             high |= static_cast<std::uint64_t>(static_cast<unsigned>(_mm_movemask_epi8(b))) << shift;
             some |= static_cast<std::uint64_t>(static_cast<unsigned>(_mm_movemask_epi8(picked))) << shift;
         }
-        // Each byte of 0x80 or above that starts a character takes the next
-        // byte with it. Runs of such bytes pair up from their start, so a
-        // run that starts at an odd bit is told apart from one at an even bit
-        // by a subtraction that carries through the run: `code` holds the
-        // bytes that start a pair and the bytes that end one.
-        constexpr std::uint64_t kOddBits = 0xAAAAAAAAAAAAAAAAull;
-        const std::uint64_t code = (((high << 1) | kOddBits) - high) ^ kOddBits;
-        const std::uint64_t leads = code & high, ones = ~(high | code);
+        const auto [leads, ones] = CharactersOf(high);
         // A character whose second byte lies beyond the block starts the next one.
         const std::size_t end = 64 - static_cast<std::size_t>(leads >> 63);
         std::size_t at = end;
@@ -689,21 +699,16 @@ private:
     };
 #if defined(__SSE2__)
     // Blocks of 64 bytes, while a byte follows the block, taken apart by bit
-    // masks instead of a byte at a time, which would guess wrong at every
-    // change between one-byte and two-byte characters: of the bytes of 0x80
-    // and above, those at an even distance from the start of their run
-    // start a pair, and the byte after each is its second byte. Every other
-    // byte is a one-byte character, and a CR among them followed by LF ends
-    // a line.
-    constexpr std::uint64_t kEven = 0x5555555555555555;
+    // masks (see CharactersOf) instead of a byte at a time, which would guess
+    // wrong at every change between one-byte and two-byte characters. A CR
+    // among the one-byte characters followed by LF ends a line.
     const __m128i cr = _mm_set1_epi8('\r'), lf = _mm_set1_epi8('\n');
-    std::uint64_t trailFirst = 0;  // 1 when the block's first byte is the second of a pair
     struct LineEnd {
         std::size_t at, keyEnd;
         unsigned notes;
     };
     LineEnd ends[32];  // a line takes two bytes at least
-    for (; i + 65 <= n; i += 64) {
+    while (i + 65 <= n) {
         const unsigned char* const block = p + i;
         std::uint64_t high = 0, crs = 0, lfs = 0;
         for (int q = 0; q < 4; ++q) {
@@ -712,17 +717,12 @@ private:
             crs |= std::uint64_t{static_cast<std::uint16_t>(_mm_movemask_epi8(_mm_cmpeq_epi8(v, cr)))} << (16 * q);
             lfs |= std::uint64_t{static_cast<std::uint16_t>(_mm_movemask_epi8(_mm_cmpeq_epi8(v, lf)))} << (16 * q);
         }
-        const std::uint64_t h = high & ~trailFirst;
-        const std::uint64_t runStarts = h & ~(h << 1);
-        const std::uint64_t evenRuns = h & ~(h + (runStarts & kEven));  // the runs starting at an even bit
-        const std::uint64_t leads = (evenRuns & kEven) | (h & ~evenRuns & ~kEven);
-        const std::uint64_t trails = leads << 1 | trailFirst;
-        trailFirst = leads >> 63;
-        const std::uint64_t lineEnds = crs & ~trails & (lfs >> 1 | std::uint64_t{block[64] == '\n'} << 63);
+        const auto [pairs, ones] = CharactersOf(high);
+        const std::uint64_t lineEnds = crs & ones & (lfs >> 1 | std::uint64_t{block[64] == '\n'} << 63);
         // The characters of each line's part in the block, then its end.
         // The line ends are kept aside and noted after the block, so that
         // the walk itself calls nothing and keeps its state in registers.
-        std::uint64_t chars = (leads | (~high & ~trails)) & ~lineEnds & ~(lineEnds << 1);
+        std::uint64_t chars = (pairs | ones) & ~lineEnds & ~(lineEnds << 1);
         std::size_t endCount = 0;
         for (std::uint64_t later = lineEnds;; later &= later - 1) {
             const std::uint64_t before = later ? (later & (~later + 1)) - 1 : ~std::uint64_t{0};
@@ -746,9 +746,11 @@ private:
             endLine(ends[e].at, ends[e].notes);
             k = keysAfter;
         }
+        // A character whose second byte lies beyond the block starts the next one.
+        i += 64 + (pairs >> 63);
     }
-    // Past the second byte of a pair, or the LF of a CR LF, that ended the last block.
-    i = std::max(i + trailFirst, lineStart);
+    // Past the LF of a CR LF that ended the last block.
+    i = std::max(i, lineStart);
 #endif
     // The rest a line at a time; the line walked last may go on.
     for (bool goesOn = lineStart < i;; goesOn = false) {
