@@ -4,12 +4,12 @@
 #include <cstdint>
 #include <cstring>
 #include <new>
-#include <system_error>
 #include <thread>
 #include <vector>
 
 #include "bank/table_file.h"
 #include "text/files.h"
+#include "text/run_together.h"
 
 namespace wy {
 
@@ -127,14 +127,7 @@ void SortRecords(std::vector<SortKey>& keys) {
     std::nth_element(first, middle, last, ChunkLess);
     SortKey pivot = *middle;
     SortKey* split = std::partition(first, last, [&](const SortKey& k) { return ChunkLess(k, pivot); });
-    std::thread helper;
-    try {
-        helper = std::thread([=] { SortFrom(first, split, 0); });
-    } catch (const std::system_error&) {
-        SortFrom(first, split, 0);  // no thread to be had: one after the other
-    }
-    SortFrom(split, last, 0);
-    if (helper.joinable()) helper.join();
+    RunTogether(true, [=] { SortFrom(first, split, 0); }, [=] { SortFrom(split, last, 0); });
 }
 
 constexpr std::size_t kStopCheckEvery = 1 << 16;

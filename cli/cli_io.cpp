@@ -5,8 +5,6 @@
 #include <cstring>
 #include <filesystem>
 #include <memory>
-#include <system_error>
-#include <thread>
 
 #if !defined(_WIN32)
 #include <sys/mman.h>
@@ -16,6 +14,7 @@
 #include "text/files.h"
 #include "text/gbk_text.h"
 #include "text/gbk_unicode.h"
+#include "text/run_together.h"
 
 namespace wy::cli {
 
@@ -26,16 +25,10 @@ namespace {
 // holds a stop byte is the text walked from its start.
 std::size_t MappedTextSize(std::string_view file) {
     const std::size_t half = file.size() / 2;
-    bool secondWhole = true;
-    auto checkSecond = [&] { secondWhole = TextUpToStop(file.substr(half)).size() == file.size() - half; };
-    std::thread thread;
-    try {
-        if (file.size() >= (1 << 20)) thread = std::thread(checkSecond);
-    } catch (const std::system_error&) {
-    }
-    if (!thread.joinable()) checkSecond();
-    const bool firstWhole = TextUpToStop(file.substr(0, half)).size() == half;
-    if (thread.joinable()) thread.join();
+    bool firstWhole = true, secondWhole = true;
+    RunTogether(
+        file.size() >= (1 << 20), [&] { secondWhole = TextUpToStop(file.substr(half)).size() == file.size() - half; },
+        [&] { firstWhole = TextUpToStop(file.substr(0, half)).size() == half; });
     return firstWhole && secondWhole ? file.size() : TextUpToStop(file).size();
 }
 

@@ -3,9 +3,10 @@
 #include <algorithm>
 #include <array>
 #include <cstdint>
-#include <future>
 #include <string>
 #include <vector>
+
+#include "text/run_together.h"
 
 namespace wy {
 
@@ -184,14 +185,12 @@ TextArray BestMatches(const SearchList& custom, const SearchList& bank, std::str
     std::vector<Candidate> best = Rank(pairs, custom.lines(), 0, custom.size(), 0);
     // A large bank is ranked in two halves at once, one on each core.
     std::size_t half = bank.size() >= 65536 ? bank.size() / 2 : bank.size();
-    std::future<std::vector<Candidate>> later;
-    if (half < bank.size()) {
-        later = std::async(std::launch::async, [&] { return Rank(pairs, bank.lines(), half, bank.size(), banked); });
-    }
-    for (const Candidate& c : Rank(pairs, bank.lines(), 0, half, banked)) Offer(best, c);
-    if (later.valid()) {
-        for (const Candidate& c : later.get()) Offer(best, c);
-    }
+    std::vector<Candidate> first, later;
+    RunTogether(
+        half < bank.size(), [&] { later = Rank(pairs, bank.lines(), half, bank.size(), banked); },
+        [&] { first = Rank(pairs, bank.lines(), 0, half, banked); });
+    for (const Candidate& c : first) Offer(best, c);
+    for (const Candidate& c : later) Offer(best, c);
     std::string customPrefix = std::string(kApproximateTag) + std::string(kCustomTag);
     for (const Candidate& c : best) {
         if (c.order < banked) items.add(customPrefix, custom[c.order]);

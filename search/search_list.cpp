@@ -21,6 +21,7 @@
 #include "bank/question_line.h"
 #include "search/pinyin.h"
 #include "text/gbk_text.h"
+#include "text/run_together.h"
 
 namespace wy {
 
@@ -71,40 +72,6 @@ std::vector<std::size_t> Matches(const TextArray& a, std::string_view s, std::si
     return hits;
 }
 
-// Runs `beside` on a second thread while `here` runs on this one, or both in
-// turn on this one (also when no thread is to be had); an exception from
-// either is passed on once both are done.
-template <typename Beside, typename Here>
-void RunTogether(bool parallel, Beside&& beside, Here&& here) {
-    std::exception_ptr besideError;
-    std::thread thread;
-    if (parallel) {
-        try {
-            thread = std::thread([&] {
-                try {
-                    beside();
-                } catch (...) {
-                    besideError = std::current_exception();
-                }
-            });
-        } catch (const std::system_error&) {
-            parallel = false;
-        }
-    }
-    if (!parallel) {
-        beside();
-        here();
-        return;
-    }
-    try {
-        here();
-    } catch (...) {
-        thread.join();
-        throw;
-    }
-    thread.join();
-    if (besideError) std::rethrow_exception(besideError);
-}
 
 // Adds the folded form of a line that is added as line `index` to `folded`,
 // when it differs from the line.

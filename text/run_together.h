@@ -1,0 +1,46 @@
+// Two pieces of work at once, one on a second thread, for the loads, scans,
+// sorts and rankings that split a large text in two.
+#pragma once
+
+#include <exception>
+#include <system_error>
+#include <thread>
+
+namespace wy {
+
+// Runs `beside` on a second thread while `here` runs on this one, or both in
+// turn on this one (also when no thread is to be had); an exception from
+// either is passed on once both are done.
+template <typename Beside, typename Here>
+void RunTogether(bool parallel, Beside&& beside, Here&& here) {
+    std::exception_ptr besideError;
+    std::thread thread;
+    if (parallel) {
+        try {
+            thread = std::thread([&] {
+                try {
+                    beside();
+                } catch (...) {
+                    besideError = std::current_exception();
+                }
+            });
+        } catch (const std::system_error&) {
+            parallel = false;
+        }
+    }
+    if (!parallel) {
+        beside();
+        here();
+        return;
+    }
+    try {
+        here();
+    } catch (...) {
+        thread.join();
+        throw;
+    }
+    thread.join();
+    if (besideError) std::rethrow_exception(besideError);
+}
+
+}  // namespace wy
