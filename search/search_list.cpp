@@ -504,7 +504,7 @@ ScannedLine ScanLine(std::string_view text, std::size_t from) {
 // What ScanLinesByKey notes of a character, and of a line (all its
 // characters' notes together).
 enum KeyWalkNote : std::uint16_t {
-    kChanges = kDrop,     // the load changes it: removes or replaces it, or (a one-byte one) '=' or a space
+    kChanges = kDrop,     // the load changes it or looks again: a dropped or replaced one, or a lower-case letter, space or '='
     kKeyLetter = 0x8000,  // it has a key letter (the low byte)
     kUpper = 0x200,       // an upper-case letter
     kLower = 0x400,       // a lower-case letter, made upper-case by the load
@@ -559,24 +559,13 @@ struct KeyedLine {
 };
 
 // Walks the line starting at byte i of p[0, n) (or its rest, from a
-// character boundary), writing its key letters at keys + k.
+// character boundary) a character at a time, writing its key letters at
+// keys + k: the bytes that WalkKeyLines leaves after its blocks.
 KeyedLine WalkKeys(const KeyWalkTables& walk, const unsigned char* p, std::size_t i, std::size_t n, char* keys,
                    std::size_t k) {
     unsigned notes = 0;
     bool ended = false;
-    for (;;) {
-        // Two two-byte characters at a time, the common case.
-        for (std::uint32_t four; i + 4 <= n; i += 4) {
-            std::memcpy(&four, p + i, 4);
-            if ((four & 0x800080) != 0x800080) break;
-            const unsigned e = walk.pairs[four & 0xFFFF], f = walk.pairs[four >> 16];
-            keys[k] = static_cast<char>(e);
-            k += e >> 15;
-            keys[k] = static_cast<char>(f);
-            k += f >> 15;
-            notes |= e | f;
-        }
-        if (i + 1 >= n) break;
+    while (i + 1 < n) {
         std::uint16_t two;
         std::memcpy(&two, p + i, 2);
         const unsigned char c = p[i];
