@@ -14,23 +14,10 @@
 #include "text/files.h"
 #include "text/gbk_text.h"
 #include "text/gbk_unicode.h"
-#include "text/run_together.h"
 
 namespace wy::cli {
 
 namespace {
-
-// The length of a whole file's text, which ends before the first stop byte:
-// the two halves are looked at on two threads at once, and only when either
-// holds a stop byte is the text walked from its start.
-std::size_t MappedTextSize(std::string_view file) {
-    const std::size_t half = file.size() / 2;
-    bool firstWhole = true, secondWhole = true;
-    RunTogether(
-        file.size() >= (1 << 20), [&] { secondWhole = TextUpToStop(file.substr(half)).size() == file.size() - half; },
-        [&] { firstWhole = TextUpToStop(file.substr(0, half)).size() == half; });
-    return firstWhole && secondWhole ? file.size() : TextUpToStop(file).size();
-}
 
 std::string CodePoint(char32_t c) {
     char hex[16];
@@ -59,7 +46,6 @@ TextReader::TextReader(const std::string& path, std::size_t chunkSize, bool mapF
         if (at != MAP_FAILED) {
             mapped_ = static_cast<const char*>(at);
             mappedSize_ = static_cast<std::size_t>(info.st_size);
-            textSize_ = MappedTextSize({mapped_, mappedSize_});
         }
     }
 #else
@@ -87,8 +73,8 @@ std::optional<std::string_view> TextReader::next() {
     while (!ended_) {
         const std::size_t had = size_;
         if (mapped_) {
-            size_ = std::min(had + chunkSize_, textSize_ - start_);
-            ended_ = start_ + size_ == textSize_;
+            size_ = std::min(had + chunkSize_, mappedSize_ - start_);
+            ended_ = start_ + size_ == mappedSize_;
         } else {
             if (capacity_ < had + chunkSize_) {
                 // Grown without clearing: only the bytes read are ever looked at.
@@ -109,7 +95,7 @@ std::optional<std::string_view> TextReader::next() {
         // boundaries are found by looking back, and only the bytes just read
         // need looking at: a long line is not scanned again with every read.
         std::size_t checkFrom = CharBoundaryBefore(text, had);
-        // A mapped file was cut at its stop when it was opened.
+        // A mapped file's pieces are given as they stand.
         std::size_t textLength = mapped_ ? size_ : checkFrom + TextUpToStop(text.substr(checkFrom)).size();
         if (textLength < size_) {
             size_ = textLength;

@@ -29,7 +29,9 @@ public:
     // standard input. Throws CliError naming the file and the reason. With
     // mapFile, a regular file is mapped whole where the system supports it
     // instead of read, which saves copying it, but its pages then count in
-    // the process's resident memory.
+    // the process's resident memory; and its pieces are given as they stand,
+    // not cut at a stop byte: the caller stops at the first one itself, as
+    // ScanBankText does, which saves reading the file one more time.
     explicit TextReader(const std::string& path, std::size_t chunkSize = 1 << 20, bool mapFile = false);
     TextReader(const TextReader&) = delete;
     TextReader& operator=(const TextReader&) = delete;
@@ -46,11 +48,10 @@ private:
     std::string name_;
     std::unique_ptr<char[]> buffer_;
     std::size_t capacity_ = 0;
-    // A regular file is mapped whole instead of read into buffer_; its text
-    // is the first textSize_ bytes, and the text read so far and not yet
-    // returned starts at byte start_ of it.
+    // A regular file is mapped whole instead of read into buffer_; the text
+    // read so far and not yet returned starts at byte start_ of it.
     const char* mapped_ = nullptr;
-    std::size_t mappedSize_ = 0, textSize_ = 0, start_ = 0;
+    std::size_t mappedSize_ = 0, start_ = 0;
     std::size_t size_ = 0;
     std::size_t returned_ = 0;  // the front bytes of the text that the last piece was
 

@@ -109,11 +109,14 @@ int Search(const Options& options) {
         };
         std::string hits;
         for (auto& reader : readers) {
+            // A mapped bank's pieces are not cut at a stop byte: the scan
+            // stops at the first, and the bank's text ends there.
             while (auto piece = reader->next()) {
                 hits.clear();
-                ScanBankText(*piece, text, write, hits);
+                const bool whole = ScanBankText(*piece, text, write, hits) == piece->size();
                 listed = listed || !hits.empty();
                 out.bytes(hits);
+                if (!whole) break;
             }
         }
     }

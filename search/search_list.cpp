@@ -20,6 +20,7 @@
 
 #include "bank/question_line.h"
 #include "search/pinyin.h"
+#include "text/files.h"
 #include "text/gbk_text.h"
 #include "text/run_together.h"
 
@@ -1167,26 +1168,42 @@ TextArray HitList(const SearchList& custom, const SearchList& bank, std::string_
     return hits;
 }
 
-void ScanBankText(std::string_view text, std::string_view searchText, const HitWriter& write, std::string& out,
-                  std::size_t parallelFrom) {
+std::size_t ScanBankText(std::string_view text, std::string_view searchText, const HitWriter& write, std::string& out,
+                         std::size_t parallelFrom) {
     const std::string s = FoldForSearch(searchText);
     const std::size_t split = LineEndNearMiddle(text, parallelFrom);
+    const std::size_t had = out.size();
     static ScanBufferPool pool;
+    // Each part is looked at for a stop byte just before it is scanned, which
+    // also brings it into the cache for the scan.
+    auto scan = [&](std::string_view part, bool terminated, std::string& into, ScanBuffers& buffers) {
+        if (TextUpToStop(part).size() < part.size()) return false;
+        ScanLines(part, terminated, searchText, s, write, into, buffers);
+        return true;
+    };
     auto first = pool.take();
+    bool whole = true;
     if (split == std::string_view::npos) {
-        ScanLines(text, false, searchText, s, write, out, *first);
+        whole = scan(text, false, out, *first);
     } else {
         auto second = pool.take();
         second->items.clear();
+        bool secondWhole = true;
         // Kept to the end of the process, whose exit ends its thread.
         static auto* helper = new ScanHelper;
-        helper->runTogether(
-            [&] { ScanLines(text.substr(split + 2), false, searchText, s, write, second->items, *second); },
-            [&] { ScanLines(text.substr(0, split), true, searchText, s, write, out, *first); });
-        out += second->items;
+        helper->runTogether([&] { secondWhole = scan(text.substr(split + 2), false, second->items, *second); },
+                            [&] { whole = scan(text.substr(0, split), true, out, *first); });
+        whole = whole && secondWhole;
+        if (whole) out += second->items;
         pool.give(std::move(second));
     }
     pool.give(std::move(first));
+    if (whole) return text.size();
+    // A stop byte: what was listed goes, and the text before it is scanned.
+    out.resize(had);
+    const std::string_view before = TextUpToStop(text);
+    ScanBankText(before, searchText, write, out, parallelFrom);
+    return before.size();
 }
 
 }  // namespace wy

@@ -81,9 +81,10 @@ TextArray HitList(const SearchList& custom, const SearchList& bank, std::string_
 // that addBankText(text) loads, without keeping those lines: the items of
 // HitList with no custom lines, in order, each through write(out, item). A
 // text of at least parallelFrom bytes is scanned in two halves at once, each
-// into its own buffer.
+// into its own buffer. The text ends before its first stop byte, as
+// TextUpToStop cuts it: only that part is scanned, and its length returned.
 using HitWriter = std::function<void(std::string& out, std::string_view item)>;
-void ScanBankText(std::string_view text, std::string_view searchText, const HitWriter& write, std::string& out,
-                  std::size_t parallelFrom = SearchList::kParallelLoadBytes);
+std::size_t ScanBankText(std::string_view text, std::string_view searchText, const HitWriter& write, std::string& out,
+                         std::size_t parallelFrom = SearchList::kParallelLoadBytes);
 
 }  // namespace wy

@@ -49,19 +49,28 @@ std::shared_ptr<OpenHandle> Lookup(int id) {
 }
 
 // Whether any byte is 0x00 or 0x1A, the bytes a text stops at: one pass
-// sixteen bytes at a time, where looking for each apart would take two.
+// 64 bytes at a time, where looking for each apart would take two, and with
+// one branch per 64 bytes.
 bool HasStopByte(std::string_view bytes) {
     using Bytes16 = unsigned char __attribute__((vector_size(16)));
     Bytes16 nul{}, sub;
     for (int k = 0; k < 16; ++k) sub[k] = 0x1A;
-    std::size_t i = 0;
-    for (; i + 16 <= bytes.size(); i += 16) {
+    auto stops = [&](std::size_t at) {
         Bytes16 v;
-        std::memcpy(&v, bytes.data() + i, 16);
-        auto stop = (v == nul) | (v == sub);
+        std::memcpy(&v, bytes.data() + at, 16);
+        return (v == nul) | (v == sub);
+    };
+    auto any = [](auto v) {
         std::uint64_t half[2];
-        std::memcpy(half, &stop, 16);
-        if ((half[0] | half[1]) != 0) return true;
+        std::memcpy(half, &v, 16);
+        return (half[0] | half[1]) != 0;
+    };
+    std::size_t i = 0;
+    for (; i + 64 <= bytes.size(); i += 64) {
+        if (any(stops(i) | stops(i + 16) | stops(i + 32) | stops(i + 48))) return true;
+    }
+    for (; i + 16 <= bytes.size(); i += 16) {
+        if (any(stops(i))) return true;
     }
     for (; i < bytes.size(); ++i) {
         if (bytes[i] == '\0' || bytes[i] == '\x1A') return true;

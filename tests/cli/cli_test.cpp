@@ -197,7 +197,9 @@ TEST_F(Cli, LargeFilesAreReadAsOneText) {
     while (text.size() < (5u << 19)) text += alphabet[rng() % 9];
     text.insert(text.size() / 2, std::string(1200000, '\xB0'));  // a line longer than a piece
     std::string stopped = text + "\x1A" + G("之后\r\n");
-    for (const std::string& bytes : {text, stopped}) {
+    std::string stoppedEarly = text;  // in the first of the pieces a search reads
+    stoppedEarly.insert(text.size() / 5, "\r\n\x1A");
+    for (const std::string& bytes : {text, stopped, stoppedEarly}) {
         dir.write("big.txt", bytes);
         std::string_view readable = wy::TextUpToStop(bytes);
         Result convert = Run({"convert", Path("big.txt")});

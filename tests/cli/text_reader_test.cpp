@@ -11,8 +11,9 @@
 namespace {
 
 // The lines of a file read (or mapped) a few bytes at a time must be those
-// of the whole text, however the pieces are cut: CR LF only at character boundaries, and
-// the text ending at the first 0x00 or 0x1A that starts a character.
+// of the whole text, however the pieces are cut: CR LF only at character
+// boundaries, and a read text ending at the first 0x00 or 0x1A that starts a
+// character (a mapped file's pieces are left for the caller to cut).
 TEST(TextReader, PiecesSplitLikeTheWholeText) {
     TempDir dir;
     std::mt19937 rng(3);
@@ -28,7 +29,7 @@ TEST(TextReader, PiecesSplitLikeTheWholeText) {
                 while (auto piece = reader.next()) {
                     for (std::string_view line : wy::Split(*piece, "\r\n")) lines.emplace_back(line);
                 }
-                ASSERT_EQ(lines, wy::Split(wy::TextUpToStop(bytes), "\r\n").toVector())
+                ASSERT_EQ(lines, wy::Split(mapped ? bytes : wy::TextUpToStop(bytes), "\r\n").toVector())
                     << ::testing::PrintToString(bytes) << " in pieces of " << chunk << (mapped ? ", mapped" : "");
             }
         }

@@ -205,13 +205,15 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         CHECK(HitList({}, loaded, searched) == expected);
     }
     // The scan of the text, in two halves and in one pass, lists what the
-    // search over the loaded lines lists.
+    // search over the loaded lines lists, up to the text's stop.
+    SearchList loadedUpToStop;
+    loadedUpToStop.addBankText(upToStop);
     std::string listed, scanned, scannedWhole;
-    for (std::string_view hit : HitList({}, loaded, searched)) listed.append(hit).push_back('\n');
+    for (std::string_view hit : HitList({}, loadedUpToStop, searched)) listed.append(hit).push_back('\n');
     const HitWriter write = [](std::string& out, std::string_view item) { out.append(item).push_back('\n'); };
-    ScanBankText(t, searched, write, scanned, 0);
+    CHECK(ScanBankText(t, searched, write, scanned, 0) == upToStop.size());
     CHECK(scanned == listed);
-    ScanBankText(t, searched, write, scannedWhole, SearchList::kParallelLoadBytes);
+    CHECK(ScanBankText(t, searched, write, scannedWhole, SearchList::kParallelLoadBytes) == upToStop.size());
     CHECK(scannedWhole == listed);
     std::string key = PinyinInitials(t);
     for (char c : key) CHECK(c >= 'A' && c <= 'Z');

@@ -7,6 +7,7 @@
 #include "bank/question_line.h"
 #include "search/pinyin.h"
 #include "support/gbk.h"
+#include "text/files.h"
 #include "text/gbk_text.h"
 
 using namespace wy;
@@ -205,17 +206,19 @@ TEST(SearchList, LoadsLongLinesAsImported) {
     ExpectLoadedAsImported(letters + "a" + letters + "\r\n" + letters, 0);
 }
 
-// Scanning a bank text lists what HitList lists over the same text loaded:
-// for each search text, in one pass and in two halves.
+// Scanning a bank text lists what HitList lists over the same text loaded,
+// up to its first stop byte: for each search text, in one pass and in two
+// halves.
 void ExpectScannedAsLoaded(std::string_view text, const std::vector<std::string>& searchTexts,
                            std::size_t parallelFrom) {
+    const std::string_view before = TextUpToStop(text);
     SearchList loaded;
-    loaded.addBankText(text);
+    loaded.addBankText(before);
     const HitWriter write = [](std::string& out, std::string_view item) { out.append(item).push_back('\n'); };
     for (const std::string& searchText : searchTexts) {
         std::string expected, scanned = "kept\n";
         for (std::string_view hit : HitList({}, loaded, searchText)) write(expected, hit);
-        ScanBankText(text, searchText, write, scanned, parallelFrom);
+        ASSERT_EQ(ScanBankText(text, searchText, write, scanned, parallelFrom), before.size());
         ASSERT_EQ(scanned, "kept\n" + expected)
             << ::testing::PrintToString(text) << " for " << ::testing::PrintToString(searchText);
     }
@@ -256,11 +259,12 @@ TEST(ScanBankText, ScansInTwoHalvesAsLoaded) {
     std::mt19937 rng(11);
     const std::string pieces[] = {"\r\n", "\r", "\xB0\xA1", "\xB0", "\xA3\xC1", "a", "Z", " ", "\"=\"",
                                   "\xA1\xA1", "\xA1\xB0", "=", "\xB3\xA4", "\x81\x61", "\x81\x5A"};
+    const std::string stops[] = {std::string(1, '\0'), "\x1A"};
     const std::string searchPieces[] = {"B", "C", "Z", "A", "\xB0\xA1", "\xB3\xA4", "\xA3\xC1", "\"", " ", "\xB0"};
     for (int round = 0; round < 2000; ++round) {
         std::string text;
         for (int n = static_cast<int>(rng() % (round % 2 ? 40 : 160)); n > 0; --n) {
-            text += pieces[rng() % std::size(pieces)];
+            text += rng() % 200 == 0 ? stops[rng() % 2] : pieces[rng() % std::size(pieces)];
         }
         std::vector<std::string> searchTexts(2);
         for (std::string& s : searchTexts) {
