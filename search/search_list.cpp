@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <atomic>
 #include <bit>
 #include <cstring>
 #include <cstdint>
@@ -16,6 +17,16 @@
 
 #if defined(__SSE2__)
 #include <emmintrin.h>
+#endif
+#if defined(__x86_64__) && defined(__GNUC__)
+// GCC 12 warns of the undefined vectors the AVX-512 intrinsics start from.
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wmaybe-uninitialized"
+#include <immintrin.h>
+#pragma GCC diagnostic pop
+// Blocks of a bank text are walked with AVX2 or AVX-512 where the processor
+// has them, chosen when the program starts.
+#define WY_WIDE_WALKS 1
 #endif
 
 #include "bank/question_line.h"
@@ -520,6 +531,9 @@ enum KeyWalkNote : std::uint16_t {
 struct KeyWalkTables {
     std::array<std::uint16_t, 128> ascii{};
     std::array<std::uint16_t, 65536> pairs{};
+    // A gather reads four bytes for each two-byte entry: the last one's
+    // read runs on into these.
+    std::array<std::uint16_t, 2> slack{};
 };
 
 const KeyWalkTables& KeyWalk() {
@@ -593,7 +607,9 @@ KeyedLine WalkKeys(const KeyWalkTables& walk, const unsigned char* p, std::size_
 }
 
 // A line that ScanLinesByKey looks at again, one the load changes or with
-// an upper-case letter: its number and its notes.
+// an upper-case letter: its number and its notes. Every note looked at
+// comes only with characters whose own notes hold kChanges or kUpper, so
+// the notes of those characters alone will do.
 struct Marked {
     std::size_t line;
     unsigned notes;
@@ -629,42 +645,52 @@ private:
     std::vector<std::unique_ptr<ScanBuffers>> free_;
 };
 
-// Walks the lines of a part of a bank text (`terminated` as in LoadLines)
-// for ScanLinesByKey: writes their key letters to `keys`, each line's ended
-// by '\n', and notes in `buffers` where each starts, where its keys end, and
-// the lines to look at again. Gives the length of the keys written and where
-// the last line ends.
-[[gnu::noinline]] std::pair<std::size_t, std::size_t> WalkKeyLines(std::string_view text, bool terminated, char* keys,
-                                                                   ScanBuffers& buffers) {
-    const auto& walk = KeyWalk();
-    const auto* p = reinterpret_cast<const unsigned char*>(text.data());
-    const std::size_t n = text.size();
-    auto& starts = buffers.starts;
-    auto& keyEnds = buffers.keyEnds;
-    auto& marked = buffers.marked;
-    starts.clear();
-    keyEnds.clear();
-    marked.clear();
-    std::size_t k = 0, lastEnd = 0, lineStart = 0, i = 0;
-    unsigned notes = 0;  // of the line being walked, so far
-    auto endLine = [&](std::size_t end, unsigned lineNotes) {
-        starts.push_back(lineStart);
-        keyEnds.push_back(k);
-        if (lineNotes & (kChanges | kUpper)) marked.push_back({starts.size() - 1, lineNotes});
+// Where WalkKeyLines has got to, and the lines it has walked.
+struct KeyLineWalk {
+    ScanBuffers& buffers;
+    std::size_t i = 0;          // the next byte to walk
+    std::size_t k = 0;          // the length of the keys written
+    std::size_t lineStart = 0;  // where the line being walked starts
+    std::size_t lastEnd = 0;    // where the last line walked ends
+    unsigned notes = 0;         // of the line being walked, so far
+
+    // Notes the line being walked as ended at `end`, its keys (with their
+    // '\n') at keyEnd.
+    void endLine(std::size_t end, std::size_t keyEnd, unsigned lineNotes) {
+        buffers.starts.push_back(lineStart);
+        buffers.keyEnds.push_back(keyEnd);
+        if (lineNotes & (kChanges | kUpper)) buffers.marked.push_back({buffers.starts.size() - 1, lineNotes});
         lastEnd = end;
         lineStart = end + 2;
-    };
+    }
+};
+
 #if defined(__SSE2__)
-    // Blocks of 64 bytes, while a byte follows the block, taken apart by bit
-    // masks (see CharactersOf) instead of a byte at a time, which would guess
-    // wrong at every change between one-byte and two-byte characters. A CR
-    // among the one-byte characters followed by LF ends a line.
+// The masks of 64 bytes at `block`, a character boundary, with a 65th byte
+// after them: which bytes start a two-byte character, which are one-byte
+// characters, and which CRs among those end a line (LF follows).
+struct BlockMasks {
+    std::uint64_t pairs, ones, lineEnds;
+};
+
+BlockMasks MasksOf(std::uint64_t high, std::uint64_t crs, std::uint64_t lfs, const unsigned char* block) {
+    const auto [pairs, ones] = CharactersOf(high);
+    return {pairs, ones, crs & ones & (lfs >> 1 | std::uint64_t{block[64] == '\n'} << 63)};
+}
+
+// Walks blocks of 64 bytes for WalkKeyLines, while a byte follows the
+// block, taken apart by bit masks (see CharactersOf) instead of a byte at a
+// time, which would guess wrong at every change between one-byte and
+// two-byte characters.
+void WalkKeyBlocks(const KeyWalkTables& walk, const unsigned char* p, std::size_t n, char* keys, KeyLineWalk& at) {
     const __m128i cr = _mm_set1_epi8('\r'), lf = _mm_set1_epi8('\n');
     struct LineEnd {
         std::size_t at, keyEnd;
         unsigned notes;
     };
     LineEnd ends[32];  // a line takes two bytes at least
+    std::size_t i = at.i, k = at.k;
+    unsigned notes = at.notes;
     while (i + 65 <= n) {
         const unsigned char* const block = p + i;
         std::uint64_t high = 0, crs = 0, lfs = 0;
@@ -674,8 +700,7 @@ private:
             crs |= std::uint64_t{static_cast<std::uint16_t>(_mm_movemask_epi8(_mm_cmpeq_epi8(v, cr)))} << (16 * q);
             lfs |= std::uint64_t{static_cast<std::uint16_t>(_mm_movemask_epi8(_mm_cmpeq_epi8(v, lf)))} << (16 * q);
         }
-        const auto [pairs, ones] = CharactersOf(high);
-        const std::uint64_t lineEnds = crs & ones & (lfs >> 1 | std::uint64_t{block[64] == '\n'} << 63);
+        const auto [pairs, ones, lineEnds] = MasksOf(high, crs, lfs, block);
         // The characters of each line's part in the block, then its end.
         // The line ends are kept aside and noted after the block, so that
         // the walk itself calls nothing and keeps its state in registers.
@@ -697,33 +722,229 @@ private:
             ends[endCount++] = {i + static_cast<std::size_t>(std::countr_zero(later)), k, notes};
             notes = 0;
         }
-        for (std::size_t e = 0; e < endCount; ++e) {
-            const std::size_t keysAfter = k;
-            k = ends[e].keyEnd;
-            endLine(ends[e].at, ends[e].notes);
-            k = keysAfter;
-        }
+        for (std::size_t e = 0; e < endCount; ++e) at.endLine(ends[e].at, ends[e].keyEnd, ends[e].notes);
         // A character whose second byte lies beyond the block starts the next one.
         i += 64 + (pairs >> 63);
     }
-    // Past the LF of a CR LF that ended the last block.
-    i = std::max(i, lineStart);
+    at.i = i;
+    at.k = k;
+    at.notes = notes;
+}
 #endif
+
+#if defined(WY_WIDE_WALKS)
+// What a wide walker makes of one block of 64 bytes: its masks, with the
+// characters whose notes hold kChanges or kUpper (`marks`) and the bytes
+// whose key letter, or '\n' for a line end, was written (`written`).
+struct WideBlock {
+    BlockMasks masks;
+    std::uint64_t marks, written;
+};
+
+// For each mask of eight bits, the places of its set bits in order: the
+// shuffle that packs the bytes it picks out of eight.
+constexpr auto kPackShuffles = [] {
+    std::array<std::array<unsigned char, 8>, 256> t{};
+    for (unsigned m = 0; m < 256; ++m) {
+        unsigned c = 0;
+        for (unsigned b = 0; b < 8; ++b) {
+            if (m >> b & 1) t[m][c++] = static_cast<unsigned char>(b);
+        }
+        for (; c < 8; ++c) t[m][c] = 0x80;
+    }
+    return t;
+}();
+
+// A wide walker: walks the block of 64 bytes at `block` (a character
+// boundary, with a 65th byte after it) a few characters per instruction,
+// looking every byte up in the tables as if it started a character, and
+// writes in order the key letters of its characters, with '\n' for each
+// line end, to `keys` (which has room for 64 bytes), and the notes of every
+// byte to `notes`.
+// The top bits of the 32 bytes of m, as the bits of the half h of 64.
+[[gnu::target("avx2")]] std::uint64_t TopBits(__m256i m, int h) {
+    return std::uint64_t{static_cast<std::uint32_t>(_mm256_movemask_epi8(m))} << (32 * h);
+}
+
+[[gnu::target("avx2,popcnt")]] WideBlock WalkBlockAvx2(const KeyWalkTables& walk, const unsigned char* block,
+                                                       char* keys, std::uint32_t* notes) {
+    const __m256i cr = _mm256_set1_epi8('\r'), lf = _mm256_set1_epi8('\n'), low16 = _mm256_set1_epi32(0xFFFF);
+    // In each 128-bit lane: the low bytes of eight 16-bit values, then their high bytes.
+    const __m256i apart = _mm256_setr_epi8(0, 2, 4, 6, 8, 10, 12, 14, 1, 3, 5, 7, 9, 11, 13, 15, 0, 2, 4, 6, 8, 10, 12,
+                                           14, 1, 3, 5, 7, 9, 11, 13, 15);
+    const int* table = reinterpret_cast<const int*>(walk.pairs.data());
+    std::uint64_t high = 0, crs = 0, lfs = 0, keyed = 0, marked = 0;
+    alignas(32) unsigned char letters[64];
+    for (int h = 0; h < 2; ++h) {
+        const __m256i v = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(block + 32 * h));
+        const __m256i next = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(block + 32 * h + 1));
+        const __m256i isCr = _mm256_cmpeq_epi8(v, cr);
+        high |= TopBits(v, h);
+        crs |= TopBits(isCr, h);
+        lfs |= TopBits(_mm256_cmpeq_epi8(v, lf), h);
+        // Each byte and the next as a 16-bit index, in `lo` for the bytes
+        // 0-7 and 16-23, in `hi` for 8-15 and 24-31; looked up eight at a
+        // time, in order.
+        const __m256i lo = _mm256_unpacklo_epi8(v, next), hi = _mm256_unpackhi_epi8(v, next);
+        __m256i found[4];
+        const __m128i indices[4] = {_mm256_castsi256_si128(lo), _mm256_castsi256_si128(hi),
+                                    _mm256_extracti128_si256(lo, 1), _mm256_extracti128_si256(hi, 1)};
+        for (int q = 0; q < 4; ++q) {
+            found[q] = _mm256_and_si256(_mm256_i32gather_epi32(table, _mm256_cvtepu16_epi32(indices[q]), 2), low16);
+            _mm256_storeu_si256(reinterpret_cast<__m256i*>(notes + 32 * h + 8 * q), found[q]);
+        }
+        // The notes as 16-bit values in order, then their low bytes (the
+        // key letters) and their high bytes apart, in order.
+        const __m256i first = _mm256_shuffle_epi8(
+            _mm256_permute4x64_epi64(_mm256_packus_epi32(found[0], found[1]), 0xD8), apart);
+        const __m256i second = _mm256_shuffle_epi8(
+            _mm256_permute4x64_epi64(_mm256_packus_epi32(found[2], found[3]), 0xD8), apart);
+        const __m256i lows = _mm256_permute4x64_epi64(_mm256_unpacklo_epi64(first, second), 0xD8);
+        const __m256i highs = _mm256_permute4x64_epi64(_mm256_unpackhi_epi64(first, second), 0xD8);
+        keyed |= TopBits(highs, h);  // kKeyLetter
+        // kChanges is the low byte's top bit, kUpper the high byte's second.
+        marked |= TopBits(lows, h) | TopBits(_mm256_slli_epi16(highs, 6), h);
+        _mm256_store_si256(reinterpret_cast<__m256i*>(letters + 32 * h), _mm256_blendv_epi8(lows, lf, isCr));
+    }
+    const BlockMasks masks = MasksOf(high, crs, lfs, block);
+    const std::uint64_t written = (keyed & masks.pairs) | masks.lineEnds;
+    std::size_t k = 0;
+    for (int g = 0; g < 8; ++g) {
+        const unsigned picked = written >> (8 * g) & 0xFF;
+        const __m128i bytes = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(letters + 8 * g));
+        const __m128i order = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(kPackShuffles[picked].data()));
+        _mm_storel_epi64(reinterpret_cast<__m128i*>(keys + k), _mm_shuffle_epi8(bytes, order));
+        k += static_cast<std::size_t>(std::popcount(picked));
+    }
+    return {masks, marked & (masks.pairs | masks.ones), written};
+}
+
+#define WY_AVX512 "avx512f,avx512bw,avx512vbmi,avx512vbmi2,popcnt"
+[[gnu::target(WY_AVX512)]] WideBlock WalkBlockAvx512(const KeyWalkTables& walk, const unsigned char* block,
+                                                      char* keys, std::uint32_t* notes) {
+    // Each byte with the next, as 16-bit indices in order: bytes 0-31 and 32-63.
+    static constexpr auto kInterleave = [] {
+        std::array<std::array<unsigned char, 64>, 2> t{};
+        for (int half = 0; half < 2; ++half) {
+            for (int j = 0; j < 32; ++j) {
+                t[half][2 * j] = static_cast<unsigned char>(32 * half + j);
+                t[half][2 * j + 1] = static_cast<unsigned char>(64 + 32 * half + j);
+            }
+        }
+        return t;
+    }();
+    const __m512i v = _mm512_loadu_si512(block), next = _mm512_loadu_si512(block + 1);
+    const std::uint64_t high = _mm512_movepi8_mask(v);
+    const std::uint64_t crs = _mm512_cmpeq_epi8_mask(v, _mm512_set1_epi8('\r'));
+    const std::uint64_t lfs = _mm512_cmpeq_epi8_mask(v, _mm512_set1_epi8('\n'));
+    const __m512i keyLetter = _mm512_set1_epi32(kKeyLetter), mark = _mm512_set1_epi32(kChanges | kUpper);
+    std::uint64_t keyed = 0, marked = 0;
+    __m128i letters[4];
+    for (int half = 0; half < 2; ++half) {
+        const __m512i pairs = _mm512_permutex2var_epi8(v, _mm512_loadu_si512(kInterleave[half].data()), next);
+        const __m256i indices[2] = {_mm512_castsi512_si256(pairs), _mm512_extracti64x4_epi64(pairs, 1)};
+        for (int q = 0; q < 2; ++q) {
+            const int at = 32 * half + 16 * q;
+            const __m512i found = _mm512_and_si512(
+                _mm512_i32gather_epi32(_mm512_cvtepu16_epi32(indices[q]), walk.pairs.data(), 2), _mm512_set1_epi32(0xFFFF));
+            _mm512_storeu_si512(notes + at, found);
+            keyed |= std::uint64_t{_mm512_test_epi32_mask(found, keyLetter)} << at;
+            marked |= std::uint64_t{_mm512_test_epi32_mask(found, mark)} << at;
+            letters[at / 16] = _mm512_cvtepi32_epi8(found);
+        }
+    }
+    const BlockMasks masks = MasksOf(high, crs, lfs, block);
+    const std::uint64_t written = (keyed & masks.pairs) | masks.lineEnds;
+    __m512i all = _mm512_inserti64x4(
+        _mm512_castsi256_si512(_mm256_inserti128_si256(_mm256_castsi128_si256(letters[0]), letters[1], 1)),
+        _mm256_inserti128_si256(_mm256_castsi128_si256(letters[2]), letters[3], 1), 1);
+    all = _mm512_mask_set1_epi8(all, masks.lineEnds, '\n');
+    _mm512_storeu_si512(keys, _mm512_maskz_compress_epi8(written, all));
+    return {masks, marked & (masks.pairs | masks.ones), written};
+}
+
+// WalkKeyBlocks with a wide walker: the lines that end in each block are
+// noted after it, each with the notes of its marked characters, which are
+// all the notes that count (see Marked).
+template <WideBlock (*WalkBlock)(const KeyWalkTables&, const unsigned char*, char*, std::uint32_t*)>
+[[gnu::always_inline]] inline void WalkWideBlocks(const KeyWalkTables& walk, const unsigned char* p, std::size_t n,
+                                                  char* keys, KeyLineWalk& at) {
+    alignas(64) std::uint32_t notes[64];
+    std::size_t i = at.i, k = at.k;
+    while (i + 65 <= n) {
+        const WideBlock b = WalkBlock(walk, p + i, keys + k, notes);
+        for (std::uint64_t events = b.masks.lineEnds | b.marks; events != 0; events &= events - 1) {
+            const int e = std::countr_zero(events);
+            if (b.masks.lineEnds >> e & 1) {
+                const std::uint64_t upTo = e == 63 ? ~std::uint64_t{0} : (std::uint64_t{2} << e) - 1;
+                at.endLine(i + static_cast<std::size_t>(e), k + static_cast<std::size_t>(std::popcount(b.written & upTo)),
+                           at.notes);
+                at.notes = 0;
+            } else {
+                at.notes |= notes[e];
+            }
+        }
+        k += static_cast<std::size_t>(std::popcount(b.written));
+        i += 64 + (b.masks.pairs >> 63);
+    }
+    at.i = i;
+    at.k = k;
+}
+
+[[gnu::target("avx2,popcnt")]] void WalkKeyBlocksAvx2(const KeyWalkTables& walk, const unsigned char* p,
+                                                       std::size_t n, char* keys, KeyLineWalk& at) {
+    WalkWideBlocks<WalkBlockAvx2>(walk, p, n, keys, at);
+}
+
+[[gnu::target(WY_AVX512)]] void WalkKeyBlocksAvx512(const KeyWalkTables& walk, const unsigned char* p, std::size_t n,
+                                                     char* keys, KeyLineWalk& at) {
+    WalkWideBlocks<WalkBlockAvx512>(walk, p, n, keys, at);
+}
+
+#endif
+
+std::atomic<ScanWalk> chosenScanWalk{ScanWalksHere().back()};
+
+// Walks the lines of a part of a bank text (`terminated` as in LoadLines)
+// for ScanLinesByKey: writes their key letters to `keys`, each line's ended
+// by '\n', and notes in `buffers` where each starts, where its keys end, and
+// the lines to look at again. Gives the length of the keys written and where
+// the last line ends.
+[[gnu::noinline]] std::pair<std::size_t, std::size_t> WalkKeyLines(std::string_view text, bool terminated, char* keys,
+                                                                   ScanBuffers& buffers) {
+    const auto& walk = KeyWalk();
+    const auto* p = reinterpret_cast<const unsigned char*>(text.data());
+    const std::size_t n = text.size();
+    buffers.starts.clear();
+    buffers.keyEnds.clear();
+    buffers.marked.clear();
+    KeyLineWalk at{buffers};
+#if defined(WY_WIDE_WALKS)
+    switch (chosenScanWalk.load(std::memory_order_relaxed)) {
+        case ScanWalk::kAvx512: WalkKeyBlocksAvx512(walk, p, n, keys, at); break;
+        case ScanWalk::kAvx2: WalkKeyBlocksAvx2(walk, p, n, keys, at); break;
+        case ScanWalk::kPlain: WalkKeyBlocks(walk, p, n, keys, at); break;
+    }
+#elif defined(__SSE2__)
+    WalkKeyBlocks(walk, p, n, keys, at);
+#endif
+    // Past the LF of a CR LF that ended the last block.
+    std::size_t i = std::max(at.i, at.lineStart);
     // The rest a line at a time; the line walked last may go on.
-    for (bool goesOn = lineStart < i;; goesOn = false) {
+    for (bool goesOn = at.lineStart < i;; goesOn = false) {
         if (!goesOn) {
             if (i == n && !terminated) break;
-            lineStart = i;
+            at.lineStart = i;
         }
-        const KeyedLine walked = WalkKeys(walk, p, i, n, keys, k);
-        k = walked.keyEnd;
-        keys[k++] = '\n';
-        endLine(walked.end, notes | walked.notes);
-        notes = 0;
+        const KeyedLine walked = WalkKeys(walk, p, i, n, keys, at.k);
+        at.k = walked.keyEnd;
+        keys[at.k++] = '\n';
+        at.endLine(walked.end, at.k, at.notes | walked.notes);
+        at.notes = 0;
         if (!walked.ended) break;
         i = walked.end + 2;
     }
-    return {k, lastEnd};
+    return {at.k, at.lastEnd};
 }
 
 // A thread kept for the second halves of one scan after another: starting a
@@ -813,8 +1034,9 @@ void ScanLinesByKey(std::string_view text, bool terminated, std::string_view s, 
     const auto& starts = buffers.starts;
     const auto& keyEnds = buffers.keyEnds;
     const auto& marked = buffers.marked;
-    // At most a letter per two bytes and a separator per line of two bytes or more (its CR LF), and the last.
-    if (keyBuffer.size() < n + 2) keyBuffer.resize(n + 2);
+    // At most a letter per two bytes and a separator per line of two bytes or
+    // more (its CR LF), and the last; and room for a wide walker's stores.
+    if (keyBuffer.size() < n + 66) keyBuffer.resize(n + 66);
     char* keys = keyBuffer.data();
     const std::pair<std::size_t, std::size_t> walked = WalkKeyLines(text, terminated, keys, buffers);
     const std::size_t k = walked.first, lastEnd = walked.second;
@@ -1167,6 +1389,21 @@ TextArray HitList(const SearchList& custom, const SearchList& bank, std::string_
     hits.addAll(later);
     return hits;
 }
+
+std::vector<ScanWalk> ScanWalksHere() {
+    std::vector<ScanWalk> walks = {ScanWalk::kPlain};
+#if defined(WY_WIDE_WALKS)
+    __builtin_cpu_init();
+    if (__builtin_cpu_supports("avx2")) walks.push_back(ScanWalk::kAvx2);
+    if (__builtin_cpu_supports("avx512f") && __builtin_cpu_supports("avx512bw") &&
+        __builtin_cpu_supports("avx512vbmi") && __builtin_cpu_supports("avx512vbmi2")) {
+        walks.push_back(ScanWalk::kAvx512);
+    }
+#endif
+    return walks;
+}
+
+void UseScanWalk(ScanWalk walk) { chosenScanWalk = walk; }
 
 std::size_t ScanBankText(std::string_view text, std::string_view searchText, const HitWriter& write, std::string& out,
                          std::size_t parallelFrom) {

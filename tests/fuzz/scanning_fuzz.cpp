@@ -205,16 +205,23 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         CHECK(HitList({}, loaded, searched) == expected);
     }
     // The scan of the text, in two halves and in one pass, lists what the
-    // search over the loaded lines lists, up to the text's stop.
+    // search over the loaded lines lists, up to the text's stop, walked with
+    // each set of instructions this processor has.
     SearchList loadedUpToStop;
     loadedUpToStop.addBankText(upToStop);
     std::string listed, scanned, scannedWhole;
     for (std::string_view hit : HitList({}, loadedUpToStop, searched)) listed.append(hit).push_back('\n');
     const HitWriter write = [](std::string& out, std::string_view item) { out.append(item).push_back('\n'); };
-    CHECK(ScanBankText(t, searched, write, scanned, 0) == upToStop.size());
-    CHECK(scanned == listed);
-    CHECK(ScanBankText(t, searched, write, scannedWhole, SearchList::kParallelLoadBytes) == upToStop.size());
-    CHECK(scannedWhole == listed);
+    static const std::vector<ScanWalk> walks = ScanWalksHere();
+    for (ScanWalk walk : walks) {
+        UseScanWalk(walk);
+        scanned.clear();
+        scannedWhole.clear();
+        CHECK(ScanBankText(t, searched, write, scanned, 0) == upToStop.size());
+        CHECK(scanned == listed);
+        CHECK(ScanBankText(t, searched, write, scannedWhole, SearchList::kParallelLoadBytes) == upToStop.size());
+        CHECK(scannedWhole == listed);
+    }
     std::string key = PinyinInitials(t);
     for (char c : key) CHECK(c >= 'A' && c <= 'Z');
     CHECK(key.size() <= t.size() / 2);

@@ -208,7 +208,7 @@ TEST(SearchList, LoadsLongLinesAsImported) {
 
 // Scanning a bank text lists what HitList lists over the same text loaded,
 // up to its first stop byte: for each search text, in one pass and in two
-// halves.
+// halves, walked with each set of instructions this processor has.
 void ExpectScannedAsLoaded(std::string_view text, const std::vector<std::string>& searchTexts,
                            std::size_t parallelFrom) {
     const std::string_view before = TextUpToStop(text);
@@ -216,11 +216,16 @@ void ExpectScannedAsLoaded(std::string_view text, const std::vector<std::string>
     loaded.addBankText(before);
     const HitWriter write = [](std::string& out, std::string_view item) { out.append(item).push_back('\n'); };
     for (const std::string& searchText : searchTexts) {
-        std::string expected, scanned = "kept\n";
+        std::string expected;
         for (std::string_view hit : HitList({}, loaded, searchText)) write(expected, hit);
-        ASSERT_EQ(ScanBankText(text, searchText, write, scanned, parallelFrom), before.size());
-        ASSERT_EQ(scanned, "kept\n" + expected)
-            << ::testing::PrintToString(text) << " for " << ::testing::PrintToString(searchText);
+        for (ScanWalk walk : ScanWalksHere()) {
+            UseScanWalk(walk);
+            std::string scanned = "kept\n";
+            ASSERT_EQ(ScanBankText(text, searchText, write, scanned, parallelFrom), before.size());
+            ASSERT_EQ(scanned, "kept\n" + expected) << ::testing::PrintToString(text) << " for "
+                                                     << ::testing::PrintToString(searchText) << ", walk "
+                                                     << static_cast<int>(walk);
+        }
     }
 }
 
@@ -237,7 +242,12 @@ TEST(ScanBankText, ListsWhatTheLoadedBankLists) {
     // Longer than the walk's run of key letters, and a match across that run's end.
     for (int i = 0; i < 300; ++i) text += G("省境");
     text += "\r\n";
-    std::vector<std::string> searchTexts = {"", "SJ", "STBWS", "NM", "A", "\"", "?", "=", "\xB0", "\xB0\xA1"};
+    // Keys that would run on into the next line's: "JJ" across the line end.
+    for (const char* line : {"省境", "境省", "省境"}) {
+        for (int i = 0; i < 40; ++i) text += G(line);
+        text += "\r\n";
+    }
+    std::vector<std::string> searchTexts = {"", "SJ", "JJ", "STBWS", "NM", "A", "\"", "?", "=", "\xB0", "\xB0\xA1"};
     for (const char* s : {"四川", "美国", "国防部", "长江", "ABC", "境省境省", "省境内", "米(NM)作", "作单位"}) {
         searchTexts.push_back(G(s));
     }
