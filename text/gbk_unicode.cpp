@@ -1,6 +1,8 @@
 #include "text/gbk_unicode.h"
 
+#include <algorithm>
 #include <array>
+#include <bit>
 #include <cstdint>
 #include <cstring>
 #include <memory>
@@ -113,17 +115,20 @@ std::string GbkToUtf8(std::string_view gbk) {
     return out;
 }
 
-// The UTF-8 of every GBK pair, built once: its bytes as they are written,
-// and their count in the fourth byte; 0 for a pair that is not GBK.
+// The UTF-8 of the character that starts with each two bytes, built once:
+// its bytes as they are written, and their count in the fourth byte. A byte
+// below 0x80 is a character of its own, whatever follows it; 0 for a pair
+// that is not GBK.
 const std::array<std::uint32_t, 0x10000>& Utf8Table() {
     static const auto table = [] {
         auto t = std::make_unique<std::array<std::uint32_t, 0x10000>>();
         t->fill(0);
-        for (unsigned pair = 0x8100; pair <= 0xFFFF; ++pair) {
-            const char16_t u = DecodePair(static_cast<unsigned char>(pair >> 8), static_cast<unsigned char>(pair));
-            if (u == 0) continue;
+        for (unsigned pair = 0; pair <= 0xFFFF; ++pair) {
+            const auto first = static_cast<unsigned char>(pair >> 8);
+            const char16_t u = first < 0x80 ? first : DecodePair(first, static_cast<unsigned char>(pair));
+            if (u == 0 && first != 0) continue;
             char bytes[4] = {};
-            bytes[3] = static_cast<char>(PutUtf8(bytes, u) - bytes);  // two or three
+            bytes[3] = static_cast<char>(PutUtf8(bytes, u) - bytes);  // one to three
             std::memcpy(&(*t)[pair], bytes, 4);
         }
         return t;
@@ -131,32 +136,44 @@ const std::array<std::uint32_t, 0x10000>& Utf8Table() {
     return *table;
 }
 
+static_assert(std::endian::native == std::endian::little, "Utf8Table's count is read as the top byte");
+
 void AppendGbkAsUtf8(std::string& out, std::string_view gbk) {
-    // Written straight into room for the longest result: a byte becomes at
-    // most three (a broken lead byte becomes U+FFFD).
-    const std::size_t start = out.size();
-    out.resize(start + gbk.size() * 3);
-    char* p = out.data() + start;
-    // One-byte characters and GBK pairs from the table, four bytes written at
-    // once (a pair has room for six); from the first byte that is neither,
-    // the careful way.
+    // A piece at a time into a buffer with room for its longest result (a
+    // byte becomes at most three: a broken lead byte becomes U+FFFD), then
+    // appended: cheaper than making room in `out` first, which clears it.
+    constexpr std::size_t kPiece = 512;
+    char buffer[3 * (kPiece + 1) + 4];
     const auto& table = Utf8Table();
     std::size_t i = 0;
-    while (i < gbk.size()) {
-        const auto b = static_cast<unsigned char>(gbk[i]);
-        if (b < 0x80) {
-            *p++ = static_cast<char>(b);
-            ++i;
-            continue;
+    // Every character from the table, four bytes written at once (a pair has
+    // room for six), with no branch on its width; from the first pair that
+    // is not GBK, and for a last byte, the careful way.
+    while (i + 1 < gbk.size()) {
+        const std::size_t end = std::min(gbk.size() - 1, i + kPiece);
+        char* p = buffer;
+        while (i < end) {
+            const auto b = static_cast<unsigned char>(gbk[i]);
+            if (b < 0x80) {
+                *p++ = static_cast<char>(b);
+                ++i;
+                continue;
+            }
+            const std::uint32_t entry = table[b << 8 | static_cast<unsigned char>(gbk[i + 1])];
+            if (entry == 0) break;
+            std::memcpy(p, &entry, 4);
+            p += entry >> 24;  // the fourth byte, as the bytes stand in memory
+            i += 2;
         }
-        const std::uint32_t entry = i + 1 < gbk.size() ? table[b << 8 | static_cast<unsigned char>(gbk[i + 1])] : 0;
-        if (entry == 0) break;
-        std::memcpy(p, &entry, 4);
-        p += static_cast<unsigned char>(p[3]);
-        i += 2;
+        out.append(buffer, static_cast<std::size_t>(p - buffer));
+        if (i < end) break;
     }
-    DecodeGbk(gbk.substr(i), [&p](char16_t c) { p = PutUtf8(p, c); });
-    out.resize(static_cast<std::size_t>(p - out.data()));
+    if (i < gbk.size()) {
+        DecodeGbk(gbk.substr(i), [&out](char16_t c) {
+            char bytes[4];
+            out.append(bytes, static_cast<std::size_t>(PutUtf8(bytes, c) - bytes));
+        });
+    }
 }
 
 std::u16string GbkToUtf16(std::string_view gbk) {
