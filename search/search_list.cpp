@@ -4,6 +4,7 @@
 #include <array>
 #include <atomic>
 #include <bit>
+#include <chrono>
 #include <cstring>
 #include <cstdint>
 #include <condition_variable>
@@ -950,6 +951,24 @@ std::atomic<ScanWalk> chosenScanWalk{ScanWalksHere().back()};
 // A thread kept for the second halves of one scan after another: starting a
 // thread for every piece of a large bank would cost more than the pieces.
 // One scan uses it at a time; another finds it taken and starts its own.
+// Waits a short while for `ready` to hold, without sleeping, where another
+// core can make it so: a sleeping thread is woken only after tens of
+// microseconds on some systems (virtual machines especially), which pieces
+// of a scan, each a millisecond or so, feel. Says whether it holds.
+template <typename Ready>
+bool SpinUntil(Ready ready) {
+    static const bool cores = std::thread::hardware_concurrency() > 1;
+    if (!cores) return ready();
+    const auto until = std::chrono::steady_clock::now() + std::chrono::microseconds(200);
+    for (unsigned n = 1;; ++n) {
+        if (ready()) return true;
+        if (n % 64 == 0 && std::chrono::steady_clock::now() > until) return false;
+#if defined(__SSE2__)
+        _mm_pause();
+#endif
+    }
+}
+
 class ScanHelper {
 public:
     // Runs `job` on the helper while `here` runs on this thread, or, when the
@@ -966,6 +985,7 @@ public:
             std::lock_guard lock(mutex_);
             job_ = job;
             done_ = false;
+            posted_ = true;
         }
         changed_.notify_all();
         std::exception_ptr hereError;
@@ -974,6 +994,7 @@ public:
         } catch (...) {
             hereError = std::current_exception();
         }
+        SpinUntil([this] { return !posted_.load(std::memory_order_acquire); });
         std::unique_lock lock(mutex_);
         changed_.wait(lock, [this] { return done_; });
         std::exception_ptr jobError = std::exchange(jobError_, nullptr);
@@ -995,6 +1016,9 @@ private:
     [[noreturn]] void serve() {
         std::unique_lock lock(mutex_);
         for (;;) {
+            lock.unlock();
+            SpinUntil([this] { return posted_.load(std::memory_order_acquire); });
+            lock.lock();
             changed_.wait(lock, [this] { return bool(job_); });
             std::function<void()> job = std::move(job_);
             job_ = nullptr;
@@ -1008,6 +1032,7 @@ private:
             lock.lock();
             jobError_ = error;
             done_ = true;
+            posted_ = false;
             changed_.notify_all();
         }
     }
@@ -1017,6 +1042,7 @@ private:
     std::condition_variable changed_;
     std::function<void()> job_;
     bool done_ = true;
+    std::atomic<bool> posted_ = false;  // a job is posted and not yet done; looked at unguarded while spinning
     std::exception_ptr jobError_;
     std::thread thread_;
 };
