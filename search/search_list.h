@@ -77,12 +77,6 @@ std::string FoldForSearch(std::string_view text);
 // kCustomTag. An empty text lists every main line and nothing else.
 TextArray HitList(const SearchList& custom, const SearchList& bank, std::string_view searchText);
 
-// Appends to out what a search for the (normalised) text lists from the lines
-// that addBankText(text) loads, without keeping those lines: the items of
-// HitList with no custom lines, in order, each through write(out, item). A
-// text of at least parallelFrom bytes is scanned in two halves at once, each
-// into its own buffer. The text ends before its first stop byte, as
-// TextUpToStop cuts it: only that part is scanned, and its length returned.
 // How ScanBankText walks a text for the key letters of its lines, 64 bytes
 // at a time: with the widest instructions the processor has, unless told
 // otherwise (the tests and benchmarks try each). Every walk finds the same.
@@ -90,6 +84,12 @@ enum class ScanWalk { kPlain, kAvx2, kAvx512 };
 std::vector<ScanWalk> ScanWalksHere();  // the walks this processor can run, the widest last
 void UseScanWalk(ScanWalk walk);
 
+// Appends to out what a search for the (normalised) text lists from the lines
+// that addBankText(text) loads, without keeping those lines: the items of
+// HitList with no custom lines, in order, each through write(out, item). A
+// text of at least parallelFrom bytes is scanned in two halves at once, each
+// into its own buffer. The text ends before its first stop byte, as
+// TextUpToStop cuts it: only that part is scanned, and its length returned.
 using HitWriter = std::function<void(std::string& out, std::string_view item)>;
 std::size_t ScanBankText(std::string_view text, std::string_view searchText, const HitWriter& write, std::string& out,
                          std::size_t parallelFrom = SearchList::kParallelLoadBytes);
