@@ -116,6 +116,16 @@ def measure(build, shape, bank):
               f" {load / search:12.1f} {cli_s * 1000:9.0f} ms {cli_s / grep_s:9.1f}")
     print()
 
+    walks = ["plain", "avx2", "avx512"]
+    print("the scan wenyuan-cli makes for a pinyin text, in-process, by the instructions its walk uses:")
+    for kind, text in searches:
+        if kind != "pinyin":
+            continue
+        times = [(w, ms(f"Scan/{text}/{w}")) for w in walks if f"Scan/{text}/{w}" in results]
+        plain = times[0][1]
+        print(f"  {text:10} " + ", ".join(f"{w} {t:6.1f} ms ({plain / t:.2f}x)" for w, t in times))
+    print()
+
     first = searches[0][1]
     best = ms("BestMatch/bank")
     print("best-match search of a captured question (targets: under 5 ms on the built-in banks, under 150 ms here):")

@@ -1,5 +1,6 @@
 // In-process timings over a large bank file: loading it as the main bank,
-// searching it (a Chinese text and a pinyin text), the decision of adding a
+// searching it (a Chinese text and a pinyin text), scanning it for a pinyin
+// text as wenyuan-cli does (with each walk the processor has), the decision of adding a
 // question, duplicate removal, and the best-match search of a captured text
 // on that bank and on the built-in banks alone.
 //
@@ -10,6 +11,7 @@
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
+#include <cctype>
 #include <cstring>
 #include <fstream>
 #include <iostream>
@@ -80,6 +82,32 @@ void Search(benchmark::State& state, const std::string& utf8) {
     state.counters["hits"] = static_cast<double>(hits);
 }
 
+// The scan wenyuan-cli makes of a bank for a search, without the file and
+// the output: the bank a piece of about 1 MiB at a time, each walked with
+// the given instructions.
+void Scan(benchmark::State& state, const std::string& utf8, wy::ScanWalk walk) {
+    const std::string text = wy::NormalizeQuestion(wy::Utf8ToGbk(utf8).text);
+    const std::string_view bank = wy::TextUpToStop(BankBytes());
+    const wy::HitWriter write = [](std::string& out, std::string_view hit) { out.append(hit).push_back('\n'); };
+    wy::UseScanWalk(walk);
+    std::string out;
+    std::size_t listed = 0;
+    for (auto _ : state) {
+        listed = 0;
+        for (std::size_t at = 0; at < bank.size();) {
+            const std::size_t end = wy::FindAtBoundary(bank, "\r\n", std::min(bank.size(), at + (1 << 20)));
+            const std::size_t next = end == std::string_view::npos ? bank.size() : end + 2;
+            out.clear();
+            wy::ScanBankText(bank.substr(at, next - at), text, write, out);
+            listed += out.size();
+            at = next;
+        }
+        benchmark::DoNotOptimize(listed);
+    }
+    wy::UseScanWalk(wy::ScanWalksHere().back());
+    state.counters["bytes_listed"] = static_cast<double>(listed);
+}
+
 // A question as copied with its options, with two characters misread: no
 // line contains it, so the window ranks lines by shared pairs.
 const char* const kCapturedQuestion = "英国姿产阶级革命中的岭导人是? A.克伦威尔 B.查理一世 C.华盛顿 D.拿破仑";
@@ -148,6 +176,18 @@ int main(int argc, char** argv) {
     if (searchTexts.empty()) searchTexts = {"明月", "XYJS"};
     for (const auto& text : searchTexts) {
         benchmark::RegisterBenchmark(("Search/" + text).c_str(), Search, text)->Unit(benchmark::kMillisecond)->MinTime(1);
+        // A pinyin text is scanned by walking the lines' key letters out of
+        // the bank: with each set of instructions this processor has.
+        if (!std::all_of(text.begin(), text.end(), [](char c) { return std::isalpha(static_cast<unsigned char>(c)); })) {
+            continue;
+        }
+        for (wy::ScanWalk walk : wy::ScanWalksHere()) {
+            const char* const names[] = {"plain", "avx2", "avx512"};
+            benchmark::RegisterBenchmark(("Scan/" + text + "/" + names[static_cast<int>(walk)]).c_str(), Scan, text,
+                                         walk)
+                ->Unit(benchmark::kMillisecond)
+                ->MinTime(1);
+        }
     }
     benchmark::RegisterBenchmark("BestMatch/built-in", BestMatch, true)->Unit(benchmark::kMillisecond)->MinTime(1);
     benchmark::RegisterBenchmark("BestMatch/bank", BestMatch, false)->Unit(benchmark::kMillisecond)->MinTime(1);
