@@ -654,6 +654,7 @@ struct KeyLineWalk {
     std::size_t lineStart = 0;  // where the line being walked starts
     std::size_t lastEnd = 0;    // where the last line walked ends
     unsigned notes = 0;         // of the line being walked, so far
+    bool stopByte = false;      // a 0x00 or 0x1A byte was walked over
 
     // Notes the line being walked as ended at `end`, its keys (with their
     // '\n') at keyEnd.
@@ -684,7 +685,8 @@ BlockMasks MasksOf(std::uint64_t high, std::uint64_t crs, std::uint64_t lfs, con
 // time, which would guess wrong at every change between one-byte and
 // two-byte characters.
 void WalkKeyBlocks(const KeyWalkTables& walk, const unsigned char* p, std::size_t n, char* keys, KeyLineWalk& at) {
-    const __m128i cr = _mm_set1_epi8('\r'), lf = _mm_set1_epi8('\n');
+    const __m128i cr = _mm_set1_epi8('\r'), lf = _mm_set1_epi8('\n'), sub = _mm_set1_epi8('\x1A');
+    __m128i stops = _mm_setzero_si128();
     struct LineEnd {
         std::size_t at, keyEnd;
         unsigned notes;
@@ -700,6 +702,7 @@ void WalkKeyBlocks(const KeyWalkTables& walk, const unsigned char* p, std::size_
             high |= std::uint64_t{static_cast<std::uint16_t>(_mm_movemask_epi8(v))} << (16 * q);
             crs |= std::uint64_t{static_cast<std::uint16_t>(_mm_movemask_epi8(_mm_cmpeq_epi8(v, cr)))} << (16 * q);
             lfs |= std::uint64_t{static_cast<std::uint16_t>(_mm_movemask_epi8(_mm_cmpeq_epi8(v, lf)))} << (16 * q);
+            stops = _mm_or_si128(stops, _mm_or_si128(_mm_cmpeq_epi8(v, _mm_setzero_si128()), _mm_cmpeq_epi8(v, sub)));
         }
         const auto [pairs, ones, lineEnds] = MasksOf(high, crs, lfs, block);
         // The characters of each line's part in the block, then its end.
@@ -730,6 +733,7 @@ void WalkKeyBlocks(const KeyWalkTables& walk, const unsigned char* p, std::size_
     at.i = i;
     at.k = k;
     at.notes = notes;
+    at.stopByte = at.stopByte || _mm_movemask_epi8(stops) != 0;
 }
 #endif
 
@@ -740,6 +744,7 @@ void WalkKeyBlocks(const KeyWalkTables& walk, const unsigned char* p, std::size_
 struct WideBlock {
     BlockMasks masks;
     std::uint64_t marks, written;
+    std::uint64_t stops;  // the bytes 0x00 and 0x1A
 };
 
 // For each mask of eight bits, the places of its set bits in order: the
@@ -761,7 +766,8 @@ constexpr auto kPackShuffles = [] {
 // looking every byte up in the tables as if it started a character, and
 // writes in order the key letters of its characters, with '\n' for each
 // line end, to `keys` (which has room for 64 bytes), and the notes of every
-// byte to `notes`.
+// byte to `notes`; and finds the bytes a text stops at, which saves a pass
+// of its own.
 // The top bits of the 32 bytes of m, as the bits of the half h of 64.
 [[gnu::target("avx2")]] std::uint64_t TopBits(__m256i m, int h) {
     return std::uint64_t{static_cast<std::uint32_t>(_mm256_movemask_epi8(m))} << (32 * h);
@@ -774,7 +780,7 @@ constexpr auto kPackShuffles = [] {
     const __m256i apart = _mm256_setr_epi8(0, 2, 4, 6, 8, 10, 12, 14, 1, 3, 5, 7, 9, 11, 13, 15, 0, 2, 4, 6, 8, 10, 12,
                                            14, 1, 3, 5, 7, 9, 11, 13, 15);
     const int* table = reinterpret_cast<const int*>(walk.pairs.data());
-    std::uint64_t high = 0, crs = 0, lfs = 0, keyed = 0, marked = 0;
+    std::uint64_t high = 0, crs = 0, lfs = 0, keyed = 0, marked = 0, stops = 0;
     alignas(32) unsigned char letters[64];
     for (int h = 0; h < 2; ++h) {
         const __m256i v = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(block + 32 * h));
@@ -783,6 +789,9 @@ constexpr auto kPackShuffles = [] {
         high |= TopBits(v, h);
         crs |= TopBits(isCr, h);
         lfs |= TopBits(_mm256_cmpeq_epi8(v, lf), h);
+        stops |= TopBits(_mm256_or_si256(_mm256_cmpeq_epi8(v, _mm256_setzero_si256()),
+                                         _mm256_cmpeq_epi8(v, _mm256_set1_epi8('\x1A'))),
+                         h);
         // Each byte and the next as a 16-bit index, in `lo` for the bytes
         // 0-7 and 16-23, in `hi` for 8-15 and 24-31; looked up eight at a
         // time, in order.
@@ -817,7 +826,7 @@ constexpr auto kPackShuffles = [] {
         _mm_storel_epi64(reinterpret_cast<__m128i*>(keys + k), _mm_shuffle_epi8(bytes, order));
         k += static_cast<std::size_t>(std::popcount(picked));
     }
-    return {masks, marked & (masks.pairs | masks.ones), written};
+    return {masks, marked & (masks.pairs | masks.ones), written, stops};
 }
 
 #define WY_AVX512 "avx512f,avx512bw,avx512vbmi,avx512vbmi2,popcnt"
@@ -838,6 +847,8 @@ constexpr auto kPackShuffles = [] {
     const std::uint64_t high = _mm512_movepi8_mask(v);
     const std::uint64_t crs = _mm512_cmpeq_epi8_mask(v, _mm512_set1_epi8('\r'));
     const std::uint64_t lfs = _mm512_cmpeq_epi8_mask(v, _mm512_set1_epi8('\n'));
+    const std::uint64_t stops =
+        _mm512_cmpeq_epi8_mask(v, _mm512_setzero_si512()) | _mm512_cmpeq_epi8_mask(v, _mm512_set1_epi8('\x1A'));
     const __m512i keyLetter = _mm512_set1_epi32(kKeyLetter), mark = _mm512_set1_epi32(kChanges | kUpper);
     std::uint64_t keyed = 0, marked = 0;
     __m128i letters[4];
@@ -861,7 +872,7 @@ constexpr auto kPackShuffles = [] {
         _mm256_inserti128_si256(_mm256_castsi128_si256(letters[2]), letters[3], 1), 1);
     all = _mm512_mask_set1_epi8(all, masks.lineEnds, '\n');
     _mm512_storeu_si512(keys, _mm512_maskz_compress_epi8(written, all));
-    return {masks, marked & (masks.pairs | masks.ones), written};
+    return {masks, marked & (masks.pairs | masks.ones), written, stops};
 }
 
 // WalkKeyBlocks with a wide walker: the lines that end in each block are
@@ -872,8 +883,10 @@ template <WideBlock (*WalkBlock)(const KeyWalkTables&, const unsigned char*, cha
                                                   char* keys, KeyLineWalk& at) {
     alignas(64) std::uint32_t notes[64];
     std::size_t i = at.i, k = at.k;
+    std::uint64_t stops = 0;
     while (i + 65 <= n) {
         const WideBlock b = WalkBlock(walk, p + i, keys + k, notes);
+        stops |= b.stops;
         for (std::uint64_t events = b.masks.lineEnds | b.marks; events != 0; events &= events - 1) {
             const int e = std::countr_zero(events);
             if (b.masks.lineEnds >> e & 1) {
@@ -890,6 +903,7 @@ template <WideBlock (*WalkBlock)(const KeyWalkTables&, const unsigned char*, cha
     }
     at.i = i;
     at.k = k;
+    at.stopByte = at.stopByte || stops != 0;
 }
 
 [[gnu::target("avx2,popcnt")]] void WalkKeyBlocksAvx2(const KeyWalkTables& walk, const unsigned char* p,
@@ -906,13 +920,18 @@ template <WideBlock (*WalkBlock)(const KeyWalkTables&, const unsigned char*, cha
 
 std::atomic<ScanWalk> chosenScanWalk{ScanWalksHere().back()};
 
+// What WalkKeyLines walked.
+struct KeyLines {
+    std::size_t keyLength;  // of the keys written
+    std::size_t lastEnd;    // where the last line ends
+    bool stopByte;          // the text holds a 0x00 or 0x1A byte
+};
+
 // Walks the lines of a part of a bank text (`terminated` as in LoadLines)
 // for ScanLinesByKey: writes their key letters to `keys`, each line's ended
 // by '\n', and notes in `buffers` where each starts, where its keys end, and
-// the lines to look at again. Gives the length of the keys written and where
-// the last line ends.
-[[gnu::noinline]] std::pair<std::size_t, std::size_t> WalkKeyLines(std::string_view text, bool terminated, char* keys,
-                                                                   ScanBuffers& buffers) {
+// the lines to look at again.
+[[gnu::noinline]] KeyLines WalkKeyLines(std::string_view text, bool terminated, char* keys, ScanBuffers& buffers) {
     const auto& walk = KeyWalk();
     const auto* p = reinterpret_cast<const unsigned char*>(text.data());
     const std::size_t n = text.size();
@@ -929,6 +948,7 @@ std::atomic<ScanWalk> chosenScanWalk{ScanWalksHere().back()};
 #elif defined(__SSE2__)
     WalkKeyBlocks(walk, p, n, keys, at);
 #endif
+    const bool stopByte = at.stopByte || TextUpToStop(text.substr(at.i)).size() < n - at.i;
     // Past the LF of a CR LF that ended the last block.
     std::size_t i = std::max(at.i, at.lineStart);
     // The rest a line at a time; the line walked last may go on.
@@ -945,12 +965,9 @@ std::atomic<ScanWalk> chosenScanWalk{ScanWalksHere().back()};
         if (!walked.ended) break;
         i = walked.end + 2;
     }
-    return {at.k, at.lastEnd};
+    return {at.k, at.lastEnd, stopByte};
 }
 
-// A thread kept for the second halves of one scan after another: starting a
-// thread for every piece of a large bank would cost more than the pieces.
-// One scan uses it at a time; another finds it taken and starts its own.
 // Waits a short while for `ready` to hold, without sleeping, where another
 // core can make it so: a sleeping thread is woken only after tens of
 // microseconds on some systems (virtual machines especially), which pieces
@@ -969,6 +986,9 @@ bool SpinUntil(Ready ready) {
     }
 }
 
+// A thread kept for the second halves of one scan after another: starting a
+// thread for every piece of a large bank would cost more than the pieces.
+// One scan uses it at a time; another finds it taken and starts its own.
 class ScanHelper {
 public:
     // Runs `job` on the helper while `here` runs on this thread, or, when the
@@ -1052,9 +1072,10 @@ private:
 // ended by a byte that is no letter, and s is looked for in that buffer at
 // once, as a search of loaded keys does. Only the lines with a hit, an
 // upper-case letter or a character the load changes are then looked at one
-// by one, in order.
-void ScanLinesByKey(std::string_view text, bool terminated, std::string_view s, const HitWriter& write,
-                    std::string& out, ScanBuffers& buffers) {
+// by one, in order. Gives false, listing nothing, for a text with a 0x00 or
+// 0x1A byte, when told to look for them.
+bool ScanLinesByKey(std::string_view text, bool terminated, std::string_view s, const HitWriter& write,
+                    std::string& out, ScanBuffers& buffers, bool lookForStops) {
     const std::size_t n = text.size();
     std::string& keyBuffer = buffers.keys;
     const auto& starts = buffers.starts;
@@ -1064,8 +1085,9 @@ void ScanLinesByKey(std::string_view text, bool terminated, std::string_view s, 
     // more (its CR LF), and the last; and room for a wide walker's stores.
     if (keyBuffer.size() < n + 66) keyBuffer.resize(n + 66);
     char* keys = keyBuffer.data();
-    const std::pair<std::size_t, std::size_t> walked = WalkKeyLines(text, terminated, keys, buffers);
-    const std::size_t k = walked.first, lastEnd = walked.second;
+    const KeyLines walked = WalkKeyLines(text, terminated, keys, buffers);
+    if (lookForStops && walked.stopByte) return false;
+    const std::size_t k = walked.keyLength, lastEnd = walked.lastEnd;
     // The lines whose keys hold s, in order: each candidate's line is found
     // by galloping forward from the last one.
     const std::string_view keyText(keys, k);
@@ -1135,6 +1157,7 @@ void ScanLinesByKey(std::string_view text, bool terminated, std::string_view s, 
         pos = keyEnds[hit];
         from = hit + 1;
     }
+    return true;
 }
 
 // ScanBankText over a part of a bank text (`terminated` as in LoadLines), for
@@ -1142,15 +1165,17 @@ void ScanLinesByKey(std::string_view text, bool terminated, std::string_view s, 
 // stands, its key letters as they are walked, and it is folded only when
 // both it and s hold a letter; any other line (and every line, for a key
 // text too long for the matcher) is made as LoadLines makes it, into buffers
-// used again for the next line.
-void ScanLines(std::string_view text, bool terminated, std::string_view searchText, std::string_view s,
-               const HitWriter& write, std::string& out, ScanBuffers& buffers) {
+// used again for the next line. With lookForStops, gives false, having
+// listed what counts for nothing, when the text holds a 0x00 or 0x1A byte:
+// the text may stop there.
+bool ScanLines(std::string_view text, bool terminated, std::string_view searchText, std::string_view s,
+               const HitWriter& write, std::string& out, ScanBuffers& buffers, bool lookForStops) {
     // Keys hold only the letters a to z: a text with any other byte cannot match one.
     const bool byKey = std::all_of(s.begin(), s.end(), [](char c) { return c >= 'a' && c <= 'z'; });
-    if (byKey && !s.empty()) {
-        ScanLinesByKey(text, terminated, s, write, out, buffers);
-        return;
-    }
+    // The walk of a pinyin text looks for those bytes as it goes; here they
+    // are looked for first, which also brings the text into the cache.
+    if (byKey && !s.empty()) return ScanLinesByKey(text, terminated, s, write, out, buffers, lookForStops);
+    if (lookForStops && TextUpToStop(text).size() < text.size()) return false;
     // A search text that folds to nothing matches every key with a letter:
     // every line is then made as the load makes it, its key included.
     const bool walkAll = byKey && !searchText.empty();
@@ -1209,6 +1234,7 @@ void ScanLines(std::string_view text, bool terminated, std::string_view searchTe
         if (!scanned.ended) break;
         i += 2;
     }
+    return true;
 }
 
 }  // namespace
@@ -1431,18 +1457,17 @@ std::vector<ScanWalk> ScanWalksHere() {
 
 void UseScanWalk(ScanWalk walk) { chosenScanWalk = walk; }
 
-std::size_t ScanBankText(std::string_view text, std::string_view searchText, const HitWriter& write, std::string& out,
-                         std::size_t parallelFrom) {
+namespace {
+
+// ScanBankText, told whether the text may hold a stop byte.
+std::size_t ScanBankPart(std::string_view text, std::string_view searchText, const HitWriter& write, std::string& out,
+                         std::size_t parallelFrom, bool lookForStops) {
     const std::string s = FoldForSearch(searchText);
     const std::size_t split = LineEndNearMiddle(text, parallelFrom);
     const std::size_t had = out.size();
     static ScanBufferPool pool;
-    // Each part is looked at for a stop byte just before it is scanned, which
-    // also brings it into the cache for the scan.
     auto scan = [&](std::string_view part, bool terminated, std::string& into, ScanBuffers& buffers) {
-        if (TextUpToStop(part).size() < part.size()) return false;
-        ScanLines(part, terminated, searchText, s, write, into, buffers);
-        return true;
+        return ScanLines(part, terminated, searchText, s, write, into, buffers, lookForStops);
     };
     auto first = pool.take();
     bool whole = true;
@@ -1462,11 +1487,19 @@ std::size_t ScanBankText(std::string_view text, std::string_view searchText, con
     }
     pool.give(std::move(first));
     if (whole) return text.size();
-    // A stop byte: what was listed goes, and the text before it is scanned.
+    // A byte a text may stop at: what was listed goes, and the text before
+    // the stop (which that byte need not be) is scanned.
     out.resize(had);
     const std::string_view before = TextUpToStop(text);
-    ScanBankText(before, searchText, write, out, parallelFrom);
+    ScanBankPart(before, searchText, write, out, parallelFrom, false);
     return before.size();
+}
+
+}  // namespace
+
+std::size_t ScanBankText(std::string_view text, std::string_view searchText, const HitWriter& write, std::string& out,
+                         std::size_t parallelFrom) {
+    return ScanBankPart(text, searchText, write, out, parallelFrom, true);
 }
 
 }  // namespace wy
