@@ -683,7 +683,7 @@ BlockMasks MasksOf(std::uint64_t high, std::uint64_t crs, std::uint64_t lfs, con
 // Walks blocks of 64 bytes for WalkKeyLines, while a byte follows the
 // block, taken apart by bit masks (see CharactersOf) instead of a byte at a
 // time, which would guess wrong at every change between one-byte and
-// two-byte characters.
+// two-byte characters; and notes whether they hold a byte a text stops at.
 void WalkKeyBlocks(const KeyWalkTables& walk, const unsigned char* p, std::size_t n, char* keys, KeyLineWalk& at) {
     const __m128i cr = _mm_set1_epi8('\r'), lf = _mm_set1_epi8('\n'), sub = _mm_set1_epi8('\x1A');
     __m128i stops = _mm_setzero_si128();
@@ -761,6 +761,11 @@ constexpr auto kPackShuffles = [] {
     return t;
 }();
 
+// The top bits of the 32 bytes of m, as the bits of the half h of 64.
+[[gnu::target("avx2")]] std::uint64_t TopBits(__m256i m, int h) {
+    return std::uint64_t{static_cast<std::uint32_t>(_mm256_movemask_epi8(m))} << (32 * h);
+}
+
 // A wide walker: walks the block of 64 bytes at `block` (a character
 // boundary, with a 65th byte after it) a few characters per instruction,
 // looking every byte up in the tables as if it started a character, and
@@ -768,11 +773,6 @@ constexpr auto kPackShuffles = [] {
 // line end, to `keys` (which has room for 64 bytes), and the notes of every
 // byte to `notes`; and finds the bytes a text stops at, which saves a pass
 // of its own.
-// The top bits of the 32 bytes of m, as the bits of the half h of 64.
-[[gnu::target("avx2")]] std::uint64_t TopBits(__m256i m, int h) {
-    return std::uint64_t{static_cast<std::uint32_t>(_mm256_movemask_epi8(m))} << (32 * h);
-}
-
 [[gnu::target("avx2,popcnt")]] WideBlock WalkBlockAvx2(const KeyWalkTables& walk, const unsigned char* block,
                                                        char* keys, std::uint32_t* notes) {
     const __m256i cr = _mm256_set1_epi8('\r'), lf = _mm256_set1_epi8('\n'), low16 = _mm256_set1_epi32(0xFFFF);
@@ -853,12 +853,13 @@ constexpr auto kPackShuffles = [] {
     std::uint64_t keyed = 0, marked = 0;
     __m128i letters[4];
     for (int half = 0; half < 2; ++half) {
-        const __m512i pairs = _mm512_permutex2var_epi8(v, _mm512_loadu_si512(kInterleave[half].data()), next);
-        const __m256i indices[2] = {_mm512_castsi512_si256(pairs), _mm512_extracti64x4_epi64(pairs, 1)};
+        const __m512i words = _mm512_permutex2var_epi8(v, _mm512_loadu_si512(kInterleave[half].data()), next);
+        const __m256i indices[2] = {_mm512_castsi512_si256(words), _mm512_extracti64x4_epi64(words, 1)};
         for (int q = 0; q < 2; ++q) {
             const int at = 32 * half + 16 * q;
-            const __m512i found = _mm512_and_si512(
-                _mm512_i32gather_epi32(_mm512_cvtepu16_epi32(indices[q]), walk.pairs.data(), 2), _mm512_set1_epi32(0xFFFF));
+            const __m512i found =
+                _mm512_and_si512(_mm512_i32gather_epi32(_mm512_cvtepu16_epi32(indices[q]), walk.pairs.data(), 2),
+                                 _mm512_set1_epi32(0xFFFF));
             _mm512_storeu_si512(notes + at, found);
             keyed |= std::uint64_t{_mm512_test_epi32_mask(found, keyLetter)} << at;
             marked |= std::uint64_t{_mm512_test_epi32_mask(found, mark)} << at;
@@ -891,8 +892,8 @@ template <WideBlock (*WalkBlock)(const KeyWalkTables&, const unsigned char*, cha
             const int e = std::countr_zero(events);
             if (b.masks.lineEnds >> e & 1) {
                 const std::uint64_t upTo = e == 63 ? ~std::uint64_t{0} : (std::uint64_t{2} << e) - 1;
-                at.endLine(i + static_cast<std::size_t>(e), k + static_cast<std::size_t>(std::popcount(b.written & upTo)),
-                           at.notes);
+                const auto keyEnd = k + static_cast<std::size_t>(std::popcount(b.written & upTo));
+                at.endLine(i + static_cast<std::size_t>(e), keyEnd, at.notes);
                 at.notes = 0;
             } else {
                 at.notes |= notes[e];
