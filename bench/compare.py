@@ -122,6 +122,8 @@ def measure(build, shape, bank):
         if kind != "pinyin":
             continue
         times = [(w, ms(f"Scan/{text}/{w}")) for w in walks if f"Scan/{text}/{w}" in results]
+        if not times:  # a build from before these benchmarks
+            continue
         plain = times[0][1]
         print(f"  {text:10} " + ", ".join(f"{w} {t:6.1f} ms ({plain / t:.2f}x)" for w, t in times))
     print()
