@@ -829,10 +829,21 @@ constexpr auto kPackShuffles = [] {
     return {masks, marked & (masks.pairs | masks.ones), written, stops};
 }
 
-#define WY_AVX512 "avx512f,avx512bw,avx512vbmi,avx512vbmi2,popcnt"
+#define WY_AVX512 "avx512f,avx512bw,avx512vl,avx512vbmi,avx512vbmi2,bmi2,popcnt"
+// The bytes of v that are c, and those from `from` to `from` + count - 1.
+[[gnu::target(WY_AVX512)]] std::uint64_t BytesEqual(__m512i v, char c) {
+    return _mm512_cmpeq_epi8_mask(v, _mm512_set1_epi8(c));
+}
+[[gnu::target(WY_AVX512)]] std::uint64_t BytesFrom(__m512i v, char from, char count) {
+    return _mm512_cmplt_epu8_mask(_mm512_sub_epi8(v, _mm512_set1_epi8(from)), _mm512_set1_epi8(count));
+}
+
+// The same with AVX-512, which can pack and spread bytes and words by a
+// mask: only the bytes that start a two-byte character are looked up, and
+// the one-byte characters' notes are found by comparing.
 [[gnu::target(WY_AVX512)]] WideBlock WalkBlockAvx512(const KeyWalkTables& walk, const unsigned char* block,
                                                       char* keys, std::uint32_t* notes) {
-    // Each byte with the next, as 16-bit indices in order: bytes 0-31 and 32-63.
+    // Each byte with the next, as 16-bit words in order: bytes 0-31 and 32-63.
     static constexpr auto kInterleave = [] {
         std::array<std::array<unsigned char, 64>, 2> t{};
         for (int half = 0; half < 2; ++half) {
@@ -844,36 +855,39 @@ constexpr auto kPackShuffles = [] {
         return t;
     }();
     const __m512i v = _mm512_loadu_si512(block), next = _mm512_loadu_si512(block + 1);
-    const std::uint64_t high = _mm512_movepi8_mask(v);
-    const std::uint64_t crs = _mm512_cmpeq_epi8_mask(v, _mm512_set1_epi8('\r'));
-    const std::uint64_t lfs = _mm512_cmpeq_epi8_mask(v, _mm512_set1_epi8('\n'));
-    const std::uint64_t stops =
-        _mm512_cmpeq_epi8_mask(v, _mm512_setzero_si512()) | _mm512_cmpeq_epi8_mask(v, _mm512_set1_epi8('\x1A'));
+    const BlockMasks masks = MasksOf(_mm512_movepi8_mask(v), BytesEqual(v, '\r'), BytesEqual(v, '\n'), block);
+    const std::uint64_t stops = BytesEqual(v, '\0') | BytesEqual(v, '\x1A');
+    // The one-byte characters with kChanges or kUpper (see KeyWalk).
+    std::uint64_t marks =
+        (BytesFrom(v, 'a', 26) | BytesFrom(v, 'A', 26) | BytesEqual(v, ' ') | BytesEqual(v, '=')) & masks.ones;
     const __m512i keyLetter = _mm512_set1_epi32(kKeyLetter), mark = _mm512_set1_epi32(kChanges | kUpper);
-    std::uint64_t keyed = 0, marked = 0;
-    __m128i letters[4];
+    std::uint64_t keyed = 0;
+    alignas(64) std::uint32_t found[2][16];
+    __m256i letters[2];
     for (int half = 0; half < 2; ++half) {
+        // The words that start a character of two bytes (at most 16 of 32),
+        // packed, looked up at once, and their letters spread back.
+        const auto starts = static_cast<std::uint32_t>(masks.pairs >> (32 * half));
         const __m512i words = _mm512_permutex2var_epi8(v, _mm512_loadu_si512(kInterleave[half].data()), next);
-        const __m256i indices[2] = {_mm512_castsi512_si256(words), _mm512_extracti64x4_epi64(words, 1)};
-        for (int q = 0; q < 2; ++q) {
-            const int at = 32 * half + 16 * q;
-            const __m512i found =
-                _mm512_and_si512(_mm512_i32gather_epi32(_mm512_cvtepu16_epi32(indices[q]), walk.pairs.data(), 2),
-                                 _mm512_set1_epi32(0xFFFF));
-            _mm512_storeu_si512(notes + at, found);
-            keyed |= std::uint64_t{_mm512_test_epi32_mask(found, keyLetter)} << at;
-            marked |= std::uint64_t{_mm512_test_epi32_mask(found, mark)} << at;
-            letters[at / 16] = _mm512_cvtepi32_epi8(found);
-        }
+        const __m512i packed = _mm512_maskz_compress_epi16(starts, words);
+        const __m512i notesOf = _mm512_and_si512(
+            _mm512_i32gather_epi32(_mm512_cvtepu16_epi32(_mm512_castsi512_si256(packed)), walk.pairs.data(), 2),
+            _mm512_set1_epi32(0xFFFF));
+        _mm512_store_si512(found[half], notesOf);
+        keyed |= std::uint64_t{_pdep_u32(_mm512_test_epi32_mask(notesOf, keyLetter), starts)} << (32 * half);
+        marks |= std::uint64_t{_pdep_u32(_mm512_test_epi32_mask(notesOf, mark), starts)} << (32 * half);
+        letters[half] = _mm256_maskz_expand_epi8(starts, _mm256_castsi128_si256(_mm512_cvtepi32_epi8(notesOf)));
     }
-    const BlockMasks masks = MasksOf(high, crs, lfs, block);
+    for (std::uint64_t m = marks; m != 0; m &= m - 1) {
+        const int at = std::countr_zero(m), half = at / 32;
+        const auto before = static_cast<std::uint32_t>(masks.pairs >> (32 * half)) & ((1u << (at % 32)) - 1);
+        notes[at] = masks.pairs >> at & 1 ? found[half][std::popcount(before)] : walk.ascii[block[at]];
+    }
     const std::uint64_t written = (keyed & masks.pairs) | masks.lineEnds;
-    __m512i all = _mm512_inserti64x4(
-        _mm512_castsi256_si512(_mm256_inserti128_si256(_mm256_castsi128_si256(letters[0]), letters[1], 1)),
-        _mm256_inserti128_si256(_mm256_castsi128_si256(letters[2]), letters[3], 1), 1);
+    __m512i all = _mm512_inserti64x4(_mm512_castsi256_si512(letters[0]), letters[1], 1);
     all = _mm512_mask_set1_epi8(all, masks.lineEnds, '\n');
     _mm512_storeu_si512(keys, _mm512_maskz_compress_epi8(written, all));
-    return {masks, marked & (masks.pairs | masks.ones), written, stops};
+    return {masks, marks, written, stops};
 }
 
 // WalkKeyBlocks with a wide walker: the lines that end in each block are
@@ -1449,7 +1463,8 @@ std::vector<ScanWalk> ScanWalksHere() {
     __builtin_cpu_init();
     if (__builtin_cpu_supports("avx2")) walks.push_back(ScanWalk::kAvx2);
     if (__builtin_cpu_supports("avx512f") && __builtin_cpu_supports("avx512bw") &&
-        __builtin_cpu_supports("avx512vbmi") && __builtin_cpu_supports("avx512vbmi2")) {
+        __builtin_cpu_supports("avx512vl") && __builtin_cpu_supports("avx512vbmi") &&
+        __builtin_cpu_supports("avx512vbmi2") && __builtin_cpu_supports("bmi2")) {
         walks.push_back(ScanWalk::kAvx512);
     }
 #endif
