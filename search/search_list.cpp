@@ -21,10 +21,14 @@
 #endif
 #if defined(__x86_64__) && defined(__GNUC__)
 // GCC 12 warns of the undefined vectors the AVX-512 intrinsics start from.
+#if !defined(__clang__)
 #pragma GCC diagnostic push
 #pragma GCC diagnostic ignored "-Wmaybe-uninitialized"
+#endif
 #include <immintrin.h>
+#if !defined(__clang__)
 #pragma GCC diagnostic pop
+#endif
 // Blocks of a bank text are walked with AVX2 or AVX-512 where the processor
 // has them, chosen when the program starts.
 #define WY_WIDE_WALKS 1
