@@ -146,9 +146,9 @@ void AppendGbkAsUtf8(std::string& out, std::string_view gbk) {
     char buffer[3 * (kPiece + 1) + 4];
     const auto& table = Utf8Table();
     std::size_t i = 0;
-    // Every character from the table, four bytes written at once (a pair has
-    // room for six), with no branch on its width; from the first pair that
-    // is not GBK, and for a last byte, the careful way.
+    // Every character from the table, a pair's four bytes written at once
+    // (it has room for six); from the first pair that is not GBK, and for a
+    // last byte, the careful way.
     while (i + 1 < gbk.size()) {
         const std::size_t end = std::min(gbk.size() - 1, i + kPiece);
         char* p = buffer;
