@@ -9,15 +9,37 @@
 #if !defined(_WIN32)
 #include <sys/mman.h>
 #include <sys/stat.h>
+#include <unistd.h>
 #endif
 
 #include "text/files.h"
 #include "text/gbk_text.h"
 #include "text/gbk_unicode.h"
+#include "text/run_together.h"
 
 namespace wy::cli {
 
 namespace {
+
+#if !defined(_WIN32)
+// Maps the pages of a mapped file into the process before they are read,
+// both halves at once: the scan's two threads then take no page faults,
+// which they would take on the same page tables at once, one waiting for the
+// other. Nothing is lost where the system cannot (a kernel before 5.14).
+void MapPages(void* at, std::size_t size) {
+#if defined(MADV_POPULATE_READ)
+    constexpr int kPopulateRead = MADV_POPULATE_READ;
+#else
+    constexpr int kPopulateRead = 22;
+#endif
+    const std::size_t page = static_cast<std::size_t>(sysconf(_SC_PAGESIZE));
+    const std::size_t half = size / 2 / page * page;
+    auto* bytes = static_cast<char*>(at);
+    RunTogether(
+        size >= (1 << 20), [&] { madvise(bytes + half, size - half, kPopulateRead); },
+        [&] { madvise(bytes, half, kPopulateRead); });
+}
+#endif
 
 std::string CodePoint(char32_t c) {
     char hex[16];
@@ -46,6 +68,7 @@ TextReader::TextReader(const std::string& path, std::size_t chunkSize, bool mapF
         if (at != MAP_FAILED) {
             mapped_ = static_cast<const char*>(at);
             mappedSize_ = static_cast<std::size_t>(info.st_size);
+            MapPages(at, mappedSize_);
         }
     }
 #else
