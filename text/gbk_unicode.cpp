@@ -115,20 +115,17 @@ std::string GbkToUtf8(std::string_view gbk) {
     return out;
 }
 
-// The UTF-8 of the character that starts with each two bytes, built once:
-// its bytes as they are written, and their count in the fourth byte. A byte
-// below 0x80 is a character of its own, whatever follows it; 0 for a pair
-// that is not GBK.
+// The UTF-8 of every GBK pair, built once: its bytes as they are written,
+// and their count in the fourth byte; 0 for a pair that is not GBK.
 const std::array<std::uint32_t, 0x10000>& Utf8Table() {
     static const auto table = [] {
         auto t = std::make_unique<std::array<std::uint32_t, 0x10000>>();
         t->fill(0);
-        for (unsigned pair = 0; pair <= 0xFFFF; ++pair) {
-            const auto first = static_cast<unsigned char>(pair >> 8);
-            const char16_t u = first < 0x80 ? first : DecodePair(first, static_cast<unsigned char>(pair));
-            if (u == 0 && first != 0) continue;
+        for (unsigned pair = 0x8100; pair <= 0xFFFF; ++pair) {
+            const char16_t u = DecodePair(static_cast<unsigned char>(pair >> 8), static_cast<unsigned char>(pair));
+            if (u == 0) continue;
             char bytes[4] = {};
-            bytes[3] = static_cast<char>(PutUtf8(bytes, u) - bytes);  // one to three
+            bytes[3] = static_cast<char>(PutUtf8(bytes, u) - bytes);  // two or three
             std::memcpy(&(*t)[pair], bytes, 4);
         }
         return t;

@@ -35,6 +35,36 @@ TEST(GbkUnicode, InvalidBytesShowAsReplacementOnly) {
     EXPECT_EQ(GbkToUtf8("\xB0\xA1" "a\xFF\x41\xB0\xA1"), "啊a\xEF\xBF\xBD" "A啊");  // after valid characters
 }
 
+TEST(GbkUnicode, LongTextsConvertAsTheirCharactersDo) {
+    // Texts converted a few hundred bytes at a time: whatever stands where
+    // one piece ends, and an invalid pair or a cut lead byte anywhere, the
+    // whole is what decoding character by character gives.
+    auto utf8Of = [](std::u16string_view utf16) {
+        std::string out;
+        for (char16_t c : utf16) {
+            if (c < 0x80) {
+                out += static_cast<char>(c);
+            } else if (c < 0x800) {
+                out += {static_cast<char>(0xC0 | c >> 6), static_cast<char>(0x80 | (c & 0x3F))};
+            } else {
+                out += {static_cast<char>(0xE0 | c >> 12), static_cast<char>(0x80 | (c >> 6 & 0x3F)),
+                        static_cast<char>(0x80 | (c & 0x3F))};
+            }
+        }
+        return out;
+    };
+    const std::string odd[] = {"\xFF\x41", "\x80", "\xB0", "\xA1\x7F"};
+    for (std::size_t at : {509u, 510u, 511u, 512u, 513u, 1023u, 1024u, 1100u}) {
+        for (const std::string& broken : odd) {
+            std::string text;
+            while (text.size() < at) text += text.size() % 7 == 0 ? "a" : "\xB0\xA1";
+            text += broken + "\xA1\xBE" + std::string(600, 'b');
+            EXPECT_EQ(GbkToUtf8(text), utf8Of(GbkToUtf16(text))) << at << ", " << ::testing::PrintToString(broken);
+            EXPECT_EQ(GbkToUtf8(text.substr(0, at + 1)), utf8Of(GbkToUtf16(text.substr(0, at + 1)))) << at;
+        }
+    }
+}
+
 TEST(GbkUnicode, ReportsTheFirstCharacterGbkCannotHold) {
     auto r = Utf8ToGbk("ab😀c");
     EXPECT_FALSE(r.ok);
