@@ -111,22 +111,27 @@ constexpr unsigned char kDrop = 0x80;
 const std::array<unsigned char, 65536>& LoadTable() {
     static const auto* table = [] {
         auto* t = new std::array<unsigned char, 65536>{};
-        for (int lead = 0xA1; lead <= 0xF7; ++lead) {
-            // Only the symbol rows A1 and A3 change, and only B0..F7 have readings.
-            if (lead == 0xA2 || (lead > 0xA3 && lead < 0xB0)) continue;
-            for (int trail = 0; trail <= 0xFF; ++trail) {
-                const char bytes[2] = {static_cast<char>(lead), static_cast<char>(trail)};
-                std::string_view character(bytes, 2);
-                std::string normalized = NormalizeQuestion(character);
-                std::string key = PinyinInitials(character);
-                unsigned char& entry = (*t)[static_cast<std::size_t>(lead << 8 | trail)];
-                if (normalized.size() < 2) {
-                    entry = normalized.empty() ? kDrop : static_cast<unsigned char>(kDrop | normalized[0]);
-                } else if (!key.empty()) {
-                    entry = static_cast<unsigned char>(key[0] - 'A' + 'a');
+        // Only GB2312's symbol rows A1 and A3 change, and only its rows B0..F7
+        // have readings; the rows in two halves at once, since a search by
+        // pinyin waits for the table before it starts.
+        auto fill = [t](int firstLead, int endLead) {
+            for (int lead = firstLead; lead < endLead; ++lead) {
+                if (lead == 0xA2 || (lead > 0xA3 && lead < 0xB0)) continue;
+                for (int trail = 0xA1; trail <= 0xFE; ++trail) {
+                    const char bytes[2] = {static_cast<char>(lead), static_cast<char>(trail)};
+                    std::string_view character(bytes, 2);
+                    std::string normalized = NormalizeQuestion(character);
+                    std::string key = PinyinInitials(character);
+                    unsigned char& entry = (*t)[static_cast<std::size_t>(lead << 8 | trail)];
+                    if (normalized.size() < 2) {
+                        entry = normalized.empty() ? kDrop : static_cast<unsigned char>(kDrop | normalized[0]);
+                    } else if (!key.empty()) {
+                        entry = static_cast<unsigned char>(key[0] - 'A' + 'a');
+                    }
                 }
             }
-        }
+        };
+        RunTogether(true, [&] { fill(0xD4, 0xF8); }, [&] { fill(0xA1, 0xD4); });
         return t;
     }();
     return *table;
