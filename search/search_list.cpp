@@ -677,15 +677,21 @@ struct KeyLineWalk {
 };
 
 #if defined(__SSE2__)
-// The masks of 64 bytes at `block`, a character boundary, with a 65th byte
-// after them: which bytes start a two-byte character, which are one-byte
-// characters, and which CRs among those end a line (LF follows).
+// The masks of 64 bytes at `block`, with a 65th byte after them: which bytes
+// start a two-byte character, which are one-byte characters, and which CRs
+// among those end a line (LF follows). The block starts at a character
+// boundary, or one byte before it when `carry` is 1 (the last block's last
+// byte started a character). Blocks are taken every 64 bytes whatever they
+// hold, so that the next one's bytes can be read before this one is made
+// out.
 struct BlockMasks {
     std::uint64_t pairs, ones, lineEnds;
 };
 
-BlockMasks MasksOf(std::uint64_t high, std::uint64_t crs, std::uint64_t lfs, const unsigned char* block) {
-    const auto [pairs, ones] = CharactersOf(high);
+BlockMasks MasksOf(std::uint64_t high, std::uint64_t crs, std::uint64_t lfs, const unsigned char* block,
+                   std::uint64_t carry) {
+    auto [pairs, ones] = CharactersOf(high & ~carry);
+    ones &= ~carry;
     return {pairs, ones, crs & ones & (lfs >> 1 | std::uint64_t{block[64] == '\n'} << 63)};
 }
 
@@ -702,6 +708,7 @@ void WalkKeyBlocks(const KeyWalkTables& walk, const unsigned char* p, std::size_
     };
     LineEnd ends[32];  // a line takes two bytes at least
     std::size_t i = at.i, k = at.k;
+    std::uint64_t carry = 0;
     unsigned notes = at.notes;
     while (i + 65 <= n) {
         const unsigned char* const block = p + i;
@@ -713,7 +720,7 @@ void WalkKeyBlocks(const KeyWalkTables& walk, const unsigned char* p, std::size_
             lfs |= std::uint64_t{static_cast<std::uint16_t>(_mm_movemask_epi8(_mm_cmpeq_epi8(v, lf)))} << (16 * q);
             stops = _mm_or_si128(stops, _mm_or_si128(_mm_cmpeq_epi8(v, _mm_setzero_si128()), _mm_cmpeq_epi8(v, sub)));
         }
-        const auto [pairs, ones, lineEnds] = MasksOf(high, crs, lfs, block);
+        const auto [pairs, ones, lineEnds] = MasksOf(high, crs, lfs, block, carry);
         // The characters of each line's part in the block, then its end.
         // The line ends are kept aside and noted after the block, so that
         // the walk itself calls nothing and keeps its state in registers.
@@ -736,10 +743,10 @@ void WalkKeyBlocks(const KeyWalkTables& walk, const unsigned char* p, std::size_
             notes = 0;
         }
         for (std::size_t e = 0; e < endCount; ++e) at.endLine(ends[e].at, ends[e].keyEnd, ends[e].notes);
-        // A character whose second byte lies beyond the block starts the next one.
-        i += 64 + (pairs >> 63);
+        i += 64;
+        carry = pairs >> 63;
     }
-    at.i = i;
+    at.i = i + carry;
     at.k = k;
     at.notes = notes;
     at.stopByte = at.stopByte || _mm_movemask_epi8(stops) != 0;
@@ -775,15 +782,14 @@ constexpr auto kPackShuffles = [] {
     return std::uint64_t{static_cast<std::uint32_t>(_mm256_movemask_epi8(m))} << (32 * h);
 }
 
-// A wide walker: walks the block of 64 bytes at `block` (a character
-// boundary, with a 65th byte after it) a few characters per instruction,
-// looking every byte up in the tables as if it started a character, and
-// writes in order the key letters of its characters, with '\n' for each
-// line end, to `keys` (which has room for 64 bytes), and the notes of every
-// byte to `notes`; and finds the bytes a text stops at, which saves a pass
-// of its own.
+// A wide walker: walks the block of 64 bytes at `block` (as MasksOf takes
+// it, with `carry`) a few characters per instruction, looking every byte up
+// in the tables as if it started a character, and writes in order the key
+// letters of its characters, with '\n' for each line end, to `keys` (which
+// has room for 64 bytes), and the notes of every byte to `notes`; and finds
+// the bytes a text stops at, which saves a pass of its own.
 [[gnu::target("avx2,popcnt")]] WideBlock WalkBlockAvx2(const KeyWalkTables& walk, const unsigned char* block,
-                                                       char* keys, std::uint32_t* notes) {
+                                                       std::uint64_t carry, char* keys, std::uint32_t* notes) {
     const __m256i cr = _mm256_set1_epi8('\r'), lf = _mm256_set1_epi8('\n'), low16 = _mm256_set1_epi32(0xFFFF);
     // In each 128-bit lane: the low bytes of eight 16-bit values, then their high bytes.
     const __m256i apart = _mm256_setr_epi8(0, 2, 4, 6, 8, 10, 12, 14, 1, 3, 5, 7, 9, 11, 13, 15, 0, 2, 4, 6, 8, 10, 12,
@@ -825,7 +831,7 @@ constexpr auto kPackShuffles = [] {
         marked |= TopBits(lows, h) | TopBits(_mm256_slli_epi16(highs, 6), h);
         _mm256_store_si256(reinterpret_cast<__m256i*>(letters + 32 * h), _mm256_blendv_epi8(lows, lf, isCr));
     }
-    const BlockMasks masks = MasksOf(high, crs, lfs, block);
+    const BlockMasks masks = MasksOf(high, crs, lfs, block, carry);
     const std::uint64_t written = (keyed & masks.pairs) | masks.lineEnds;
     std::size_t k = 0;
     for (int g = 0; g < 8; ++g) {
@@ -851,7 +857,7 @@ constexpr auto kPackShuffles = [] {
 // mask: only the bytes that start a two-byte character are looked up, and
 // the one-byte characters' notes are found by comparing.
 [[gnu::target(WY_AVX512)]] WideBlock WalkBlockAvx512(const KeyWalkTables& walk, const unsigned char* block,
-                                                      char* keys, std::uint32_t* notes) {
+                                                      std::uint64_t carry, char* keys, std::uint32_t* notes) {
     // Each byte with the next, as 16-bit words in order: bytes 0-31 and 32-63.
     static constexpr auto kInterleave = [] {
         std::array<std::array<unsigned char, 64>, 2> t{};
@@ -864,7 +870,8 @@ constexpr auto kPackShuffles = [] {
         return t;
     }();
     const __m512i v = _mm512_loadu_si512(block), next = _mm512_loadu_si512(block + 1);
-    const BlockMasks masks = MasksOf(_mm512_movepi8_mask(v), BytesEqual(v, '\r'), BytesEqual(v, '\n'), block);
+    const BlockMasks masks =
+        MasksOf(_mm512_movepi8_mask(v), BytesEqual(v, '\r'), BytesEqual(v, '\n'), block, carry);
     const std::uint64_t stops = BytesEqual(v, '\0') | BytesEqual(v, '\x1A');
     // The one-byte characters with kChanges or kUpper (see KeyWalk).
     std::uint64_t marks =
@@ -902,14 +909,14 @@ constexpr auto kPackShuffles = [] {
 // WalkKeyBlocks with a wide walker: the lines that end in each block are
 // noted after it, each with the notes of its marked characters, which are
 // all the notes that count (see Marked).
-template <WideBlock (*WalkBlock)(const KeyWalkTables&, const unsigned char*, char*, std::uint32_t*)>
+template <WideBlock (*WalkBlock)(const KeyWalkTables&, const unsigned char*, std::uint64_t, char*, std::uint32_t*)>
 [[gnu::always_inline]] inline void WalkWideBlocks(const KeyWalkTables& walk, const unsigned char* p, std::size_t n,
                                                   char* keys, KeyLineWalk& at) {
     alignas(64) std::uint32_t notes[64];
     std::size_t i = at.i, k = at.k;
-    std::uint64_t stops = 0;
+    std::uint64_t stops = 0, carry = 0;
     while (i + 65 <= n) {
-        const WideBlock b = WalkBlock(walk, p + i, keys + k, notes);
+        const WideBlock b = WalkBlock(walk, p + i, carry, keys + k, notes);
         stops |= b.stops;
         for (std::uint64_t events = b.masks.lineEnds | b.marks; events != 0; events &= events - 1) {
             const int e = std::countr_zero(events);
@@ -923,9 +930,10 @@ template <WideBlock (*WalkBlock)(const KeyWalkTables&, const unsigned char*, cha
             }
         }
         k += static_cast<std::size_t>(std::popcount(b.written));
-        i += 64 + (b.masks.pairs >> 63);
+        i += 64;
+        carry = b.masks.pairs >> 63;
     }
-    at.i = i;
+    at.i = i + carry;
     at.k = k;
     at.stopByte = at.stopByte || stops != 0;
 }
