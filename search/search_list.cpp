@@ -1040,12 +1040,7 @@ public:
             posted_ = true;
         }
         changed_.notify_all();
-        std::exception_ptr hereError;
-        try {
-            here();
-        } catch (...) {
-            hereError = std::current_exception();
-        }
+        const std::exception_ptr hereError = ExceptionFrom(here);
         SpinUntil([this] { return !posted_.load(std::memory_order_acquire); });
         std::unique_lock lock(mutex_);
         changed_.wait(lock, [this] { return done_; });
@@ -1075,12 +1070,7 @@ private:
             std::function<void()> job = std::move(job_);
             job_ = nullptr;
             lock.unlock();
-            std::exception_ptr error;
-            try {
-                job();
-            } catch (...) {
-                error = std::current_exception();
-            }
+            const std::exception_ptr error = ExceptionFrom(job);
             lock.lock();
             jobError_ = error;
             done_ = true;

@@ -8,6 +8,18 @@
 
 namespace wy {
 
+// Runs `work`, giving what it threw, or nothing: for work on one thread
+// whose exception is passed on from another.
+template <typename Work>
+std::exception_ptr ExceptionFrom(Work&& work) {
+    try {
+        work();
+    } catch (...) {
+        return std::current_exception();
+    }
+    return nullptr;
+}
+
 // Runs `beside` on a second thread while `here` runs on this one, or both in
 // turn on this one (also when no thread is to be had); an exception from
 // either is passed on once both are done.
@@ -17,13 +29,7 @@ void RunTogether(bool parallel, Beside&& beside, Here&& here) {
     std::thread thread;
     if (parallel) {
         try {
-            thread = std::thread([&] {
-                try {
-                    beside();
-                } catch (...) {
-                    besideError = std::current_exception();
-                }
-            });
+            thread = std::thread([&] { besideError = ExceptionFrom(beside); });
         } catch (const std::system_error&) {
             parallel = false;
         }
