@@ -629,7 +629,10 @@ struct Marked {
 // fresh memory for every piece of a large bank costs page faults.
 struct ScanBuffers {
     std::string keys;                          // the key letters of the lines, each line's ended by '\n'
-    std::vector<std::size_t> starts, keyEnds;  // per line: where it starts, where its keys end
+    // Per line: where it starts, where its keys end. Only the first `lines`
+    // hold lines; the rest is room, kept from piece to piece.
+    std::vector<std::size_t> starts, keyEnds;
+    std::size_t lines = 0;
     std::vector<Marked> marked;
     std::string items;  // what the half lists, when it is the second one
 };
@@ -665,12 +668,21 @@ struct KeyLineWalk {
     unsigned notes = 0;         // of the line being walked, so far
     bool stopByte = false;      // a 0x00 or 0x1A byte was walked over
 
+    // Makes room in the buffers for `more` lines.
+    void room(std::size_t more) {
+        if (buffers.lines + more <= buffers.starts.size()) return;
+        const std::size_t size = std::max(buffers.starts.size() * 2, buffers.lines + more);
+        buffers.starts.resize(size);
+        buffers.keyEnds.resize(size);
+    }
     // Notes the line being walked as ended at `end`, its keys (with their
     // '\n') at keyEnd.
     void endLine(std::size_t end, std::size_t keyEnd, unsigned lineNotes) {
-        buffers.starts.push_back(lineStart);
-        buffers.keyEnds.push_back(keyEnd);
-        if (lineNotes & (kChanges | kUpper)) buffers.marked.push_back({buffers.starts.size() - 1, lineNotes});
+        room(1);
+        buffers.starts[buffers.lines] = lineStart;
+        buffers.keyEnds[buffers.lines] = keyEnd;
+        if (lineNotes & (kChanges | kUpper)) buffers.marked.push_back({buffers.lines, lineNotes});
+        ++buffers.lines;
         lastEnd = end;
         lineStart = end + 2;
     }
@@ -918,15 +930,35 @@ template <WideBlock (*WalkBlock)(const KeyWalkTables&, const unsigned char*, std
     while (i + 65 <= n) {
         const WideBlock b = WalkBlock(walk, p + i, carry, keys + k, notes);
         stops |= b.stops;
-        for (std::uint64_t events = b.masks.lineEnds | b.marks; events != 0; events &= events - 1) {
-            const int e = std::countr_zero(events);
-            if (b.masks.lineEnds >> e & 1) {
-                const std::uint64_t upTo = e == 63 ? ~std::uint64_t{0} : (std::uint64_t{2} << e) - 1;
-                const auto keyEnd = k + static_cast<std::size_t>(std::popcount(b.written & upTo));
-                at.endLine(i + static_cast<std::size_t>(e), keyEnd, at.notes);
-                at.notes = 0;
-            } else {
-                at.notes |= notes[e];
+        auto keyEnd = [&](int e) {  // past the '\n' of the line that ends at e (64: past the block's keys)
+            return k + static_cast<std::size_t>(std::popcount(b.written & (~std::uint64_t{0} >> (63 - std::min(e, 63)))));
+        };
+        // Most blocks end one line or two and mark nothing: those are noted
+        // without a branch on how many, which is guessed wrong so often that
+        // the table lookups of the next blocks could not start early.
+        const std::uint64_t ends = b.masks.lineEnds;
+        const int endCount = std::popcount(ends);
+        if ((b.marks | at.notes) == 0 && endCount <= 2) {
+            at.room(2);
+            const std::size_t line = at.buffers.lines;
+            const int first = std::countr_zero(ends), second = std::countr_zero(ends & (ends - 1));
+            at.buffers.starts[line] = at.lineStart;
+            at.buffers.keyEnds[line] = keyEnd(first);
+            at.buffers.starts[line + 1] = i + static_cast<std::size_t>(first) + 2;
+            at.buffers.keyEnds[line + 1] = keyEnd(second);
+            at.buffers.lines = line + static_cast<std::size_t>(endCount);
+            const std::size_t lastEnd = i + static_cast<std::size_t>(endCount == 2 ? second : first);
+            at.lastEnd = endCount ? lastEnd : at.lastEnd;
+            at.lineStart = endCount ? lastEnd + 2 : at.lineStart;
+        } else {
+            for (std::uint64_t events = ends | b.marks; events != 0; events &= events - 1) {
+                const int e = std::countr_zero(events);
+                if (ends >> e & 1) {
+                    at.endLine(i + static_cast<std::size_t>(e), keyEnd(e), at.notes);
+                    at.notes = 0;
+                } else {
+                    at.notes |= notes[e];
+                }
             }
         }
         k += static_cast<std::size_t>(std::popcount(b.written));
@@ -967,8 +999,7 @@ struct KeyLines {
     const auto& walk = KeyWalk();
     const auto* p = reinterpret_cast<const unsigned char*>(text.data());
     const std::size_t n = text.size();
-    buffers.starts.clear();
-    buffers.keyEnds.clear();
+    buffers.lines = 0;
     buffers.marked.clear();
     KeyLineWalk at{buffers};
 #if defined(WY_WIDE_WALKS)
@@ -1113,7 +1144,7 @@ bool ScanLinesByKey(std::string_view text, bool terminated, std::string_view s, 
     // The lines whose keys hold s, in order: each candidate's line is found
     // by galloping forward from the last one.
     const std::string_view keyText(keys, k);
-    const std::size_t lines = starts.size();
+    const std::size_t lines = buffers.lines;
     auto lineEnd = [&](std::size_t line) { return line + 1 < lines ? starts[line + 1] - 2 : lastEnd; };
     std::string line, key, folded;
     const char first = s.front(), firstUpper = static_cast<char>(first - 0x20);
