@@ -1028,6 +1028,8 @@ struct KeyLines {
         if (!walked.ended) break;
         i = walked.end + 2;
     }
+    at.room(8);
+    std::fill_n(buffers.keyEnds.begin() + static_cast<std::ptrdiff_t>(buffers.lines), 8, ~std::size_t{0});
     return {at.k, at.lastEnd, stopByte};
 }
 
@@ -1142,7 +1144,9 @@ bool ScanLinesByKey(std::string_view text, bool terminated, std::string_view s, 
     if (lookForStops && walked.stopByte) return false;
     const std::size_t k = walked.keyLength, lastEnd = walked.lastEnd;
     // The lines whose keys hold s, in order: each candidate's line is found
-    // by galloping forward from the last one.
+    // by counting the key ends before it from the last one, eight at a time
+    // without a branch (WalkKeyLines puts eight ends after the last line that
+    // no place reaches), since hits of a text with many are near each other.
     const std::string_view keyText(keys, k);
     const std::size_t lines = buffers.lines;
     auto lineEnd = [&](std::size_t line) { return line + 1 < lines ? starts[line + 1] - 2 : lastEnd; };
@@ -1154,16 +1158,11 @@ bool ScanLinesByKey(std::string_view text, bool terminated, std::string_view s, 
         std::size_t hit = lines;
         std::size_t at = FindBytes(keyText, s, pos);
         if (at != std::string_view::npos) {
-            std::size_t lo = from, step = 1, hi = from;
-            while (hi < lines && keyEnds[hi] <= at) {
-                lo = hi;
-                hi += step;
-                step *= 2;
+            hit = from;
+            for (std::size_t ended = 8; ended == 8; hit += ended) {
+                ended = 0;
+                for (std::size_t j = 0; j < 8; ++j) ended += keyEnds[hit + j] <= at;
             }
-            hi = std::min(hi, lines);
-            hit = static_cast<std::size_t>(std::upper_bound(keyEnds.begin() + static_cast<std::ptrdiff_t>(lo),
-                                                            keyEnds.begin() + static_cast<std::ptrdiff_t>(hi), at) -
-                                           keyEnds.begin());
         }
         // The marked lines before the hit's, and the hit's own when marked.
         for (; m != marked.end() && m->line <= hit; ++m) {
