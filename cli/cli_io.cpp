@@ -170,15 +170,6 @@ void LineWriter::line(std::string_view a, std::string_view b) {
     drain(false);
 }
 
-void LineWriter::appendLine(std::string& out, std::string_view gbkText) const {
-    if (gbk_) {
-        out.append(gbkText);
-    } else {
-        AppendGbkAsUtf8(out, gbkText);
-    }
-    out.push_back('\n');
-}
-
 void LineWriter::bytes(std::string_view raw) {
     drain(true);
     if (std::fwrite(raw.data(), 1, raw.size(), stdout) != raw.size()) {

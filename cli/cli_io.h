@@ -71,9 +71,6 @@ public:
     ~LineWriter();
     void line(std::string_view gbkText);
     void line(std::string_view a, std::string_view b);
-    // Appends to out the bytes line(gbkText) writes, for lines made elsewhere
-    // and written with bytes().
-    void appendLine(std::string& out, std::string_view gbkText) const;
     // Raw bytes, unconverted (bank files).
     void bytes(std::string_view raw);
     // Writes what is gathered; throws CliError when standard output fails.

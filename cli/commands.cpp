@@ -100,20 +100,26 @@ int Search(const Options& options) {
         // of the whole bank, so only one piece is held at a time, and it is
         // scanned without being loaded; the custom hits come first.
         list(custom, SearchList());
+        // The hits are written as GBK lines, and turned into UTF-8 half a
+        // piece at a time, which is faster than line by line.
         const HitWriter write = [&](std::string& hits, std::string_view hit) {
             if (options.answers) {
-                out.appendLine(hits, ExtractBetween(hit, kOpenMarker, kCloseMarker));
+                hits.append(ExtractBetween(hit, kOpenMarker, kCloseMarker));
             } else {
-                out.appendLine(hits, hit);
+                hits.append(hit);
             }
+            hits.push_back('\n');
         };
+        HitFinisher finish;
+        if (!options.gbk) finish = [](std::string& hits, std::string_view lines) { AppendGbkAsUtf8(hits, lines); };
         std::string hits;
         for (auto& reader : readers) {
             // A mapped bank's pieces are not cut at a stop byte: the scan
             // stops at the first, and the bank's text ends there.
             while (auto piece = reader->next()) {
                 hits.clear();
-                const bool whole = ScanBankText(*piece, text, write, hits) == piece->size();
+                const bool whole =
+                    ScanBankText(*piece, text, write, hits, SearchList::kParallelLoadBytes, finish) == piece->size();
                 listed = listed || !hits.empty();
                 out.bytes(hits);
                 if (!whole) break;

@@ -16,29 +16,12 @@
 #include <thread>
 #include <utility>
 
-#if defined(__SSE2__)
-#include <emmintrin.h>
-#endif
-#if defined(__x86_64__) && defined(__GNUC__)
-// GCC 12 warns of the undefined vectors the AVX-512 intrinsics start from.
-#if !defined(__clang__)
-#pragma GCC diagnostic push
-#pragma GCC diagnostic ignored "-Wmaybe-uninitialized"
-#endif
-#include <immintrin.h>
-#if !defined(__clang__)
-#pragma GCC diagnostic pop
-#endif
-// Blocks of a bank text are walked with AVX2 or AVX-512 where the processor
-// has them, chosen when the program starts.
-#define WY_WIDE_WALKS 1
-#endif
-
 #include "bank/question_line.h"
 #include "search/pinyin.h"
 #include "text/files.h"
 #include "text/gbk_text.h"
 #include "text/run_together.h"
+#include "text/wide.h"
 
 namespace wy {
 
@@ -168,23 +151,6 @@ constexpr std::array<unsigned char, 128> kOneByte = [] {
     t['\r'] = t[' '] = kLookAt;
     return t;
 }();
-
-// The characters of 64 bytes that start at a character boundary, given which
-// bytes are 0x80 or above (`high`): the bytes that start a two-byte character
-// (`pairs`) and the one-byte characters (`ones`). Each byte of 0x80 or above
-// that starts a character takes the next byte with it, so runs of such bytes
-// pair up from their start; a run that starts at an odd bit is told apart
-// from one at an even bit by a subtraction that carries through the run,
-// which leaves the bytes that start a pair and those that end one.
-struct BlockCharacters {
-    std::uint64_t pairs, ones;
-};
-
-BlockCharacters CharactersOf(std::uint64_t high) {
-    constexpr std::uint64_t kOddBits = 0xAAAAAAAAAAAAAAAAull;
-    const std::uint64_t code = (((high << 1) | kOddBits) - high) ^ kOddBits;
-    return {code & high, ~(high | code)};
-}
 
 // Walks the characters kept as they are from byte i on (a character
 // boundary), 64 bytes at a time while whole blocks remain, putting their key
@@ -634,7 +600,8 @@ struct ScanBuffers {
     std::vector<std::size_t> starts, keyEnds;
     std::size_t lines = 0;
     std::vector<Marked> marked;
-    std::string items;  // what the half lists, when it is the second one
+    std::string items;    // what the half lists, when it is the second one
+    std::string written;  // the items as written, for a scan that finishes them
 };
 
 // Takes a set of buffers for a scan, given back when it ends; a scan
@@ -765,7 +732,7 @@ void WalkKeyBlocks(const KeyWalkTables& walk, const unsigned char* p, std::size_
 }
 #endif
 
-#if defined(WY_WIDE_WALKS)
+#if defined(WY_WIDE)
 // What a wide walker makes of one block of 64 bytes: its masks, with the
 // characters whose notes hold kChanges or kUpper (`marks`) and the bytes
 // whose key letter, or '\n' for a line end, was written (`written`).
@@ -856,7 +823,6 @@ constexpr auto kPackShuffles = [] {
     return {masks, marked & (masks.pairs | masks.ones), written, stops};
 }
 
-#define WY_AVX512 "avx512f,avx512bw,avx512vl,avx512vbmi,avx512vbmi2,bmi2,popcnt"
 // The bytes of v that are c, and those from `from` to `from` + count - 1.
 [[gnu::target(WY_AVX512)]] std::uint64_t BytesEqual(__m512i v, char c) {
     return _mm512_cmpeq_epi8_mask(v, _mm512_set1_epi8(c));
@@ -1002,7 +968,7 @@ struct KeyLines {
     buffers.lines = 0;
     buffers.marked.clear();
     KeyLineWalk at{buffers};
-#if defined(WY_WIDE_WALKS)
+#if defined(WY_WIDE)
     switch (chosenScanWalk.load(std::memory_order_relaxed)) {
         case ScanWalk::kAvx512: WalkKeyBlocksAvx512(walk, p, n, keys, at); break;
         case ScanWalk::kAvx2: WalkKeyBlocksAvx2(walk, p, n, keys, at); break;
@@ -1496,14 +1462,9 @@ TextArray HitList(const SearchList& custom, const SearchList& bank, std::string_
 
 std::vector<ScanWalk> ScanWalksHere() {
     std::vector<ScanWalk> walks = {ScanWalk::kPlain};
-#if defined(WY_WIDE_WALKS)
-    __builtin_cpu_init();
-    if (__builtin_cpu_supports("avx2")) walks.push_back(ScanWalk::kAvx2);
-    if (__builtin_cpu_supports("avx512f") && __builtin_cpu_supports("avx512bw") &&
-        __builtin_cpu_supports("avx512vl") && __builtin_cpu_supports("avx512vbmi") &&
-        __builtin_cpu_supports("avx512vbmi2") && __builtin_cpu_supports("bmi2")) {
-        walks.push_back(ScanWalk::kAvx512);
-    }
+#if defined(WY_WIDE)
+    if (HasAvx2()) walks.push_back(ScanWalk::kAvx2);
+    if (HasAvx512()) walks.push_back(ScanWalk::kAvx512);
 #endif
     return walks;
 }
@@ -1513,14 +1474,18 @@ void UseScanWalk(ScanWalk walk) { chosenScanWalk = walk; }
 namespace {
 
 // ScanBankText, told whether the text may hold a stop byte.
-std::size_t ScanBankPart(std::string_view text, std::string_view searchText, const HitWriter& write, std::string& out,
-                         std::size_t parallelFrom, bool lookForStops) {
+std::size_t ScanBankPart(std::string_view text, std::string_view searchText, const HitWriter& write,
+                         const HitFinisher& finish, std::string& out, std::size_t parallelFrom, bool lookForStops) {
     const std::string s = FoldForSearch(searchText);
     const std::size_t split = LineEndNearMiddle(text, parallelFrom);
     const std::size_t had = out.size();
     static ScanBufferPool pool;
     auto scan = [&](std::string_view part, bool terminated, std::string& into, ScanBuffers& buffers) {
-        return ScanLines(part, terminated, searchText, s, write, into, buffers, lookForStops);
+        if (!finish) return ScanLines(part, terminated, searchText, s, write, into, buffers, lookForStops);
+        buffers.written.clear();
+        if (!ScanLines(part, terminated, searchText, s, write, buffers.written, buffers, lookForStops)) return false;
+        finish(into, buffers.written);
+        return true;
     };
     auto first = pool.take();
     bool whole = true;
@@ -1544,15 +1509,15 @@ std::size_t ScanBankPart(std::string_view text, std::string_view searchText, con
     // the stop (which that byte need not be) is scanned.
     out.resize(had);
     const std::string_view before = TextUpToStop(text);
-    ScanBankPart(before, searchText, write, out, parallelFrom, false);
+    ScanBankPart(before, searchText, write, finish, out, parallelFrom, false);
     return before.size();
 }
 
 }  // namespace
 
 std::size_t ScanBankText(std::string_view text, std::string_view searchText, const HitWriter& write, std::string& out,
-                         std::size_t parallelFrom) {
-    return ScanBankPart(text, searchText, write, out, parallelFrom, true);
+                         std::size_t parallelFrom, const HitFinisher& finish) {
+    return ScanBankPart(text, searchText, write, finish, out, parallelFrom, true);
 }
 
 }  // namespace wy

@@ -88,10 +88,14 @@ void UseScanWalk(ScanWalk walk);
 // that addBankText(text) loads, without keeping those lines: the items of
 // HitList with no custom lines, in order, each through write(out, item). A
 // text of at least parallelFrom bytes is scanned in two halves at once, each
-// into its own buffer. The text ends before its first stop byte, as
-// TextUpToStop cuts it: only that part is scanned, and its length returned.
+// into its own buffer. With `finish`, each half's items are written into a
+// buffer apart and then appended to out by finish(out, items), on the half's
+// own thread: many lines are converted to UTF-8 faster at once than one by
+// one. The text ends before its first stop byte, as TextUpToStop cuts it:
+// only that part is scanned, and its length returned.
 using HitWriter = std::function<void(std::string& out, std::string_view item)>;
+using HitFinisher = std::function<void(std::string& out, std::string_view items)>;
 std::size_t ScanBankText(std::string_view text, std::string_view searchText, const HitWriter& write, std::string& out,
-                         std::size_t parallelFrom = SearchList::kParallelLoadBytes);
+                         std::size_t parallelFrom = SearchList::kParallelLoadBytes, const HitFinisher& finish = {});
 
 }  // namespace wy

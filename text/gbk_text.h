@@ -40,6 +40,23 @@ std::size_t CharBoundaryBefore(std::string_view t, std::size_t from);
 // Byte offset form of FindText used by hot loops: npos when absent, s non-empty.
 std::size_t FindAtBoundary(std::string_view t, std::string_view s, std::size_t from = 0);
 
+// The characters of 64 bytes that start at a character boundary, given which
+// bytes are 0x80 or above (`high`): the bytes that start a two-byte character
+// (`pairs`) and the one-byte characters (`ones`). Each byte of 0x80 or above
+// that starts a character takes the next byte with it, so runs of such bytes
+// pair up from their start; a run that starts at an odd bit is told apart
+// from one at an even bit by a subtraction that carries through the run,
+// which leaves the bytes that start a pair and those that end one.
+struct BlockCharacters {
+    std::uint64_t pairs, ones;
+};
+
+inline BlockCharacters CharactersOf(std::uint64_t high) {
+    constexpr std::uint64_t kOddBits = 0xAAAAAAAAAAAAAAAAull;
+    const std::uint64_t code = (((high << 1) | kOddBits) - high) ^ kOddBits;
+    return {code & high, ~(high | code)};
+}
+
 std::string ReplaceAll(std::string_view t, std::string_view find, std::string_view replacement);
 std::string ReplaceAt(std::string_view t, int position, int n, std::string_view replacement = {});
 

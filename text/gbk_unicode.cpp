@@ -1,11 +1,15 @@
 #include "text/gbk_unicode.h"
 
 #include <algorithm>
+#include <atomic>
 #include <array>
 #include <bit>
 #include <cstdint>
 #include <cstring>
 #include <memory>
+
+#include "text/gbk_text.h"
+#include "text/wide.h"
 
 namespace wy {
 
@@ -135,20 +139,125 @@ const std::array<std::uint32_t, 0x10000>& Utf8Table() {
 
 static_assert(std::endian::native == std::endian::little, "Utf8Table's count is read as the top byte");
 
+namespace {
+
+#if defined(WY_WIDE)
+std::atomic<bool> useWide{HasAvx512()};
+
+// Looks the first `count` (at most 16) of the pairs up in the table, writing
+// their entries to `into`; true when one is not GBK.
+[[gnu::target(WY_AVX512)]] bool LookUpPairs(const int* entries, __m256i pairs, unsigned count, std::uint32_t* into) {
+    const auto live = static_cast<__mmask16>(count >= 16 ? 0xFFFF : (1u << count) - 1);
+    const __m512i e =
+        _mm512_mask_i32gather_epi32(_mm512_setzero_si512(), live, _mm512_cvtepu16_epi32(pairs), entries, 4);
+    _mm512_storeu_si512(into, e);
+    return _mm512_mask_cmpeq_epi32_mask(live, e, _mm512_setzero_si512()) != 0;
+}
+
+// Converts the blocks of 64 bytes of g[0, n) from byte i (a character
+// boundary) on, while a byte follows the block and the block starts before
+// `end`, to UTF-8 at p, from the table, and gives where it wrote up to; i
+// ends at a character boundary. Stops before a block with a pair that is not
+// GBK. The pairs of a block are packed and looked up sixteen at a time, and
+// each character's bytes are put in order by masks, with the one-byte
+// characters among them.
+[[gnu::target(WY_AVX512)]] char* WideGbkToUtf8(const std::uint32_t* table, const unsigned char* g, std::size_t n,
+                                                std::size_t& i, std::size_t end, char* p) {
+    // Each lead byte with the byte after it, as the 16-bit words lead << 8 |
+    // trail in order: the bytes 0-31 and 32-63 of a block.
+    static constexpr auto kWords = [] {
+        std::array<std::array<unsigned char, 64>, 2> t{};
+        for (int half = 0; half < 2; ++half) {
+            for (int j = 0; j < 32; ++j) {
+                t[half][2 * j] = static_cast<unsigned char>(64 + 32 * half + j);
+                t[half][2 * j + 1] = static_cast<unsigned char>(32 * half + j);
+            }
+        }
+        return t;
+    }();
+    const __m512i words0 = _mm512_loadu_si512(kWords[0].data()), words1 = _mm512_loadu_si512(kWords[1].data());
+    // Each dword's fourth byte (the count of its UTF-8 bytes) in all four of its bytes.
+    const __m512i counts = _mm512_set4_epi32(0x0F0F0F0F, 0x0B0B0B0B, 0x07070707, 0x03030303);
+    const __m512i byteInDword = _mm512_set1_epi32(0x03020100), oneByte = _mm512_set1_epi32(1 << 24);
+    const auto* entries = reinterpret_cast<const int*>(table);
+    alignas(64) std::uint32_t found[64];
+    alignas(64) unsigned char ascii[80];
+    std::uint64_t carry = 0;
+    std::size_t at = i;
+    for (; at + 65 <= n && at < end; at += 64) {
+        const __m512i v = _mm512_loadu_si512(g + at), next = _mm512_loadu_si512(g + at + 1);
+        auto [pairs, ones] = CharactersOf(_mm512_movepi8_mask(v) & ~carry);
+        ones &= ~carry;
+        const auto firstPairs = static_cast<std::uint32_t>(pairs), secondPairs = static_cast<std::uint32_t>(pairs >> 32);
+        const auto firstCount = static_cast<unsigned>(std::popcount(firstPairs));
+        const auto secondCount = static_cast<unsigned>(std::popcount(secondPairs));
+        const __m512i first = _mm512_maskz_compress_epi16(firstPairs, _mm512_permutex2var_epi8(v, words0, next));
+        const __m512i second = _mm512_maskz_compress_epi16(secondPairs, _mm512_permutex2var_epi8(v, words1, next));
+        // The pairs' entries, in order into `found`; a zero one is no GBK.
+        bool missing = LookUpPairs(entries, _mm512_castsi512_si256(first), firstCount, found);
+        if (firstCount > 16) missing |= LookUpPairs(entries, _mm512_extracti64x4_epi64(first, 1), firstCount - 16, found + 16);
+        if (secondCount > 0) missing |= LookUpPairs(entries, _mm512_castsi512_si256(second), secondCount, found + firstCount);
+        if (secondCount > 16) {
+            missing |= LookUpPairs(entries, _mm512_extracti64x4_epi64(second, 1), secondCount - 16, found + firstCount + 16);
+        }
+        if (missing) break;
+        // The characters in order, sixteen at a time: each as a dword, a
+        // pair's entry or a one-byte character with a count of 1, of which
+        // the first `count` bytes are kept.
+        const std::uint64_t chars = pairs | ones;
+        const auto charCount = static_cast<unsigned>(std::popcount(chars));
+        const std::uint64_t isPair = _pext_u64(pairs, chars);
+        _mm512_store_si512(ascii, _mm512_maskz_expand_epi8(~isPair, _mm512_maskz_compress_epi8(ones, v)));
+        unsigned taken = 0;
+        for (unsigned c = 0; c < charCount; c += 16) {
+            const auto live = static_cast<__mmask16>(charCount - c >= 16 ? 0xFFFF : (1u << (charCount - c)) - 1);
+            const auto pair = static_cast<__mmask16>(isPair >> c) & live;
+            const __m512i fromTable = _mm512_maskz_expandloadu_epi32(pair, found + taken);
+            taken += static_cast<unsigned>(std::popcount(static_cast<unsigned>(pair)));
+            const __m512i oneBytes = _mm512_or_si512(
+                _mm512_cvtepu8_epi32(_mm_loadu_si128(reinterpret_cast<const __m128i*>(ascii + c))), oneByte);
+            const __m512i dwords = _mm512_maskz_mov_epi32(live, _mm512_mask_blend_epi32(pair, oneBytes, fromTable));
+            const __mmask64 kept = _mm512_cmplt_epu8_mask(byteInDword, _mm512_shuffle_epi8(dwords, counts));
+            _mm512_storeu_si512(p, _mm512_maskz_compress_epi8(kept, dwords));
+            p += std::popcount(static_cast<std::uint64_t>(kept));
+        }
+        carry = pairs >> 63;
+    }
+    i = at + carry;
+    return p;
+}
+#endif
+
+}  // namespace
+
+void UseWideGbkToUtf8(bool use) {
+#if defined(WY_WIDE)
+    useWide = use && HasAvx512();
+#else
+    (void)use;
+#endif
+}
+
 void AppendGbkAsUtf8(std::string& out, std::string_view gbk) {
     // A piece at a time into a buffer with room for its longest result (a
-    // byte becomes at most three: a broken lead byte becomes U+FFFD), then
-    // appended: cheaper than making room in `out` first, which clears it.
+    // byte becomes at most three: a broken lead byte becomes U+FFFD; a wide
+    // store writes up to 64 bytes), then appended: cheaper than making room
+    // in `out` first, which clears it.
     constexpr std::size_t kPiece = 512;
-    char buffer[3 * (kPiece + 1) + 4];
+    char buffer[3 * (kPiece + 1) + 64];
     const auto& table = Utf8Table();
+#if defined(WY_WIDE)
+    const bool wide = useWide.load(std::memory_order_relaxed);
+#endif
     std::size_t i = 0;
     // Every character from the table, a pair's four bytes written at once
-    // (it has room for six); from the first pair that is not GBK, and for a
-    // last byte, the careful way.
+    // (it has room for six); a last byte the careful way.
     while (i + 1 < gbk.size()) {
         const std::size_t end = std::min(gbk.size() - 1, i + kPiece);
         char* p = buffer;
+#if defined(WY_WIDE)
+        if (wide) p = WideGbkToUtf8(table.data(), reinterpret_cast<const unsigned char*>(gbk.data()), gbk.size(), i, end, p);
+#endif
         while (i < end) {
             const auto b = static_cast<unsigned char>(gbk[i]);
             if (b < 0x80) {
@@ -156,14 +265,20 @@ void AppendGbkAsUtf8(std::string& out, std::string_view gbk) {
                 ++i;
                 continue;
             }
-            const std::uint32_t entry = table[b << 8 | static_cast<unsigned char>(gbk[i + 1])];
-            if (entry == 0) break;
+            const auto next = static_cast<unsigned char>(gbk[i + 1]);
+            const std::uint32_t entry = table[b << 8 | next];
+            if (entry == 0) {
+                // Not GBK, as DecodeGbk takes it: U+FFFD, and an ASCII byte
+                // after a broken lead byte stays itself.
+                p = PutUtf8(p, 0xFFFD);
+                i += next >= 0x80 ? 2 : 1;
+                continue;
+            }
             std::memcpy(p, &entry, 4);
             p += entry >> 24;  // the fourth byte, as the bytes stand in memory
             i += 2;
         }
         out.append(buffer, static_cast<std::size_t>(p - buffer));
-        if (i < end) break;
     }
     if (i < gbk.size()) {
         DecodeGbk(gbk.substr(i), [&out](char16_t c) {

@@ -10,8 +10,13 @@ namespace wy {
 
 // Bytes that are not valid GBK become U+FFFD; this is for display only.
 std::string GbkToUtf8(std::string_view gbk);
-// Appends GbkToUtf8(gbk) to out, for writers that gather many texts.
+// Appends GbkToUtf8(gbk) to out, for writers that gather many texts. A long
+// text goes faster than its lines one by one: where the processor has
+// AVX-512, 64 bytes at a time.
 void AppendGbkAsUtf8(std::string& out, std::string_view gbk);
+// Whether AppendGbkAsUtf8 may use AVX-512 where the processor has it (the
+// default); the tests try both ways.
+void UseWideGbkToUtf8(bool use);
 
 struct Utf8ToGbkResult {
     std::string text;              // the GBK bytes, valid when ok

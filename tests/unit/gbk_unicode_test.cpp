@@ -1,5 +1,7 @@
 #include "text/gbk_unicode.h"
 
+#include <random>
+
 #include <gtest/gtest.h>
 
 using namespace wy;
@@ -54,15 +56,32 @@ TEST(GbkUnicode, LongTextsConvertAsTheirCharactersDo) {
         return out;
     };
     const std::string odd[] = {"\xFF\x41", "\x80", "\xB0", "\xA1\x7F"};
-    for (std::size_t at : {509u, 510u, 511u, 512u, 513u, 1023u, 1024u, 1100u}) {
-        for (const std::string& broken : odd) {
+    // Random texts of one-byte characters, pairs of three and of two UTF-8
+    // bytes, pairs with a trail below 0x80, and broken ones, so that every
+    // kind stands on every side of a block of 64 bytes and of a piece.
+    const std::string pieces[] = {"a", "\n", "\xB0\xA1", "\xA1\xBE", "\xA1\xA4", "\xA8\xA6", "\x81\x41",
+                                  "\xFF\x41", "\x80", "\xB0", "\xA1\x7F", "\xFE\xFE"};
+    std::mt19937 rng(3);
+    for (bool wide : {true, false}) {
+        UseWideGbkToUtf8(wide);
+        for (std::size_t at : {509u, 510u, 511u, 512u, 513u, 1023u, 1024u, 1100u}) {
+            for (const std::string& broken : odd) {
+                std::string text;
+                while (text.size() < at) text += text.size() % 7 == 0 ? "a" : "\xB0\xA1";
+                text += broken + "\xA1\xBE" + std::string(600, 'b');
+                EXPECT_EQ(GbkToUtf8(text), utf8Of(GbkToUtf16(text))) << at << ", " << ::testing::PrintToString(broken);
+                EXPECT_EQ(GbkToUtf8(text.substr(0, at + 1)), utf8Of(GbkToUtf16(text.substr(0, at + 1)))) << at;
+            }
+        }
+        for (int round = 0; round < 300; ++round) {
             std::string text;
-            while (text.size() < at) text += text.size() % 7 == 0 ? "a" : "\xB0\xA1";
-            text += broken + "\xA1\xBE" + std::string(600, 'b');
-            EXPECT_EQ(GbkToUtf8(text), utf8Of(GbkToUtf16(text))) << at << ", " << ::testing::PrintToString(broken);
-            EXPECT_EQ(GbkToUtf8(text.substr(0, at + 1)), utf8Of(GbkToUtf16(text.substr(0, at + 1)))) << at;
+            for (int n = static_cast<int>(rng() % 800); n > 0; --n) {
+                text += rng() % 20 == 0 ? pieces[rng() % std::size(pieces)] : pieces[rng() % 4];
+            }
+            ASSERT_EQ(GbkToUtf8(text), utf8Of(GbkToUtf16(text))) << wide << ", " << ::testing::PrintToString(text);
         }
     }
+    UseWideGbkToUtf8(true);
 }
 
 TEST(GbkUnicode, ReportsTheFirstCharacterGbkCannotHold) {
