@@ -12,6 +12,7 @@
 #include "search/search_list.h"
 #include "text/files.h"
 #include "text/gbk_text.h"
+#include "text/gbk_unicode.h"
 
 using namespace wy;
 
@@ -222,6 +223,16 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         CHECK(ScanBankText(t, searched, write, scannedWhole, SearchList::kParallelLoadBytes) == upToStop.size());
         CHECK(scannedWhole == listed);
     }
+    // The hits turned into UTF-8 a half at a time are the listed lines'
+    // UTF-8; converting 64 bytes at a time and one character at a time agree.
+    const HitFinisher toUtf8 = [](std::string& out, std::string_view items) { AppendGbkAsUtf8(out, items); };
+    std::string converted;
+    CHECK(ScanBankText(t, searched, write, converted, 0, toUtf8) == upToStop.size());
+    CHECK(converted == GbkToUtf8(listed));
+    UseWideGbkToUtf8(false);
+    const std::string plainUtf8 = GbkToUtf8(t);
+    UseWideGbkToUtf8(true);
+    CHECK(GbkToUtf8(t) == plainUtf8);
     std::string key = PinyinInitials(t);
     for (char c : key) CHECK(c >= 'A' && c <= 'Z');
     CHECK(key.size() <= t.size() / 2);

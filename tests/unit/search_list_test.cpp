@@ -9,6 +9,7 @@
 #include "support/gbk.h"
 #include "text/files.h"
 #include "text/gbk_text.h"
+#include "text/gbk_unicode.h"
 
 using namespace wy;
 
@@ -215,6 +216,7 @@ void ExpectScannedAsLoaded(std::string_view text, const std::vector<std::string>
     SearchList loaded;
     loaded.addBankText(before);
     const HitWriter write = [](std::string& out, std::string_view item) { out.append(item).push_back('\n'); };
+    const HitFinisher toUtf8 = [](std::string& out, std::string_view items) { AppendGbkAsUtf8(out, items); };
     for (const std::string& searchText : searchTexts) {
         std::string expected;
         for (std::string_view hit : HitList({}, loaded, searchText)) write(expected, hit);
@@ -225,6 +227,10 @@ void ExpectScannedAsLoaded(std::string_view text, const std::vector<std::string>
             ASSERT_EQ(scanned, "kept\n" + expected) << ::testing::PrintToString(text) << " for "
                                                      << ::testing::PrintToString(searchText) << ", walk "
                                                      << static_cast<int>(walk);
+            // Each half's hits finished at once: turned into UTF-8, say.
+            std::string converted = "kept\n";
+            ASSERT_EQ(ScanBankText(text, searchText, write, converted, parallelFrom, toUtf8), before.size());
+            ASSERT_EQ(converted, "kept\n" + GbkToUtf8(expected));
         }
     }
 }
