@@ -858,6 +858,7 @@ constexpr auto kPackShuffles = [] {
     std::uint64_t keyed = 0;
     alignas(64) std::uint32_t found[2][16];
     __m256i letters[2];
+#pragma GCC unroll 2
     for (int half = 0; half < 2; ++half) {
         // The words that start a character of two bytes (at most 16 of 32),
         // packed, looked up at once, and their letters spread back.
