@@ -6,6 +6,8 @@
 #include <chrono>
 #include <cstring>
 
+#include "text/wide.h"
+
 namespace wy {
 
 namespace {
@@ -51,9 +53,41 @@ int CharCode(std::string_view t, int position) {
     return static_cast<signed char>(t[static_cast<std::size_t>(position - 1)]);
 }
 
+namespace {
+
+#if defined(WY_WIDE)
+const bool wideFind = HasAvx512();
+
+// FindBytes 64 positions at a time, from `from` while the bytes a block
+// compares lie in t; gives npos, with `from` where it got to, when s is not
+// found there.
+[[gnu::target(WY_AVX512)]] std::size_t FindBytesWide(std::string_view t, std::string_view s, std::size_t& from) {
+    const std::size_t n = s.size();
+    const __m512i first = _mm512_set1_epi8(s.front()), last = _mm512_set1_epi8(s.back());
+    std::size_t i = from;
+    for (; i + n - 1 + 64 <= t.size(); i += 64) {
+        const __m512i a = _mm512_loadu_si512(t.data() + i), b = _mm512_loadu_si512(t.data() + i + n - 1);
+        for (std::uint64_t bits = _mm512_cmpeq_epi8_mask(a, first) & _mm512_cmpeq_epi8_mask(b, last); bits != 0;
+             bits &= bits - 1) {
+            const std::size_t at = i + static_cast<std::size_t>(std::countr_zero(bits));
+            if (t.compare(at + 1, n - 2, s.substr(1, n - 2)) == 0) return at;
+        }
+    }
+    from = i;
+    return std::string_view::npos;
+}
+#endif
+
+}  // namespace
+
 std::size_t FindBytes(std::string_view t, std::string_view s, std::size_t from) {
     const std::size_t n = s.size();
     if (n < 2 || from >= t.size()) return t.find(s, from);
+#if defined(WY_WIDE)
+    if (wideFind) {
+        if (const std::size_t at = FindBytesWide(t, s, from); at != std::string_view::npos) return at;
+    }
+#endif
     // Sixteen positions at a time: a position is a candidate only when both
     // the first and the last byte of s stand there, which leaves few
     // candidates to compare in full, even for short texts of common letters.

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <random>
 #include <set>
 
 #include "support/gbk.h"
@@ -32,6 +33,24 @@ TEST(FindText, MatchesOnlyAtCharacterBoundaries) {
         {"Ab", "ab", -1},                // exact bytes
     };
     for (const auto& c : cases) EXPECT_EQ(FindText(c.t, c.s), c.expected) << c.t << " / " << c.s;
+}
+
+TEST(FindBytes, FindsWhatFindFinds) {
+    // Texts of three letters, so that the first and the last byte of a text
+    // looked for stand together often without the rest: long enough to be
+    // looked at 64 and 16 places at a time, from anywhere, ends included.
+    std::mt19937 rng(5);
+    auto randomText = [&](std::size_t n) {
+        std::string t;
+        while (t.size() < n) t += static_cast<char>('a' + rng() % 3);
+        return t;
+    };
+    for (int round = 0; round < 3000; ++round) {
+        const std::string t = randomText(rng() % 300);
+        const std::string s = randomText(2 + rng() % (round % 10 == 0 ? 80 : 6));
+        const std::size_t from = rng() % (t.size() + 2);
+        ASSERT_EQ(FindBytes(t, s, from), std::string_view(t).find(s, from)) << t << " / " << s << " from " << from;
+    }
 }
 
 TEST(ByteOperations, FollowTheirRangeRules) {
