@@ -865,9 +865,9 @@ constexpr auto kPackShuffles = [] {
         const auto starts = static_cast<std::uint32_t>(masks.pairs >> (32 * half));
         const __m512i words = _mm512_permutex2var_epi8(v, _mm512_loadu_si512(kInterleave[half].data()), next);
         const __m512i packed = _mm512_maskz_compress_epi16(starts, words);
-        const __m512i notesOf = _mm512_and_si512(
-            _mm512_i32gather_epi32(_mm512_cvtepu16_epi32(_mm512_castsi512_si256(packed)), walk.pairs.data(), 2),
-            _mm512_set1_epi32(0xFFFF));
+        // Each entry with the next one above it, which no test looks at.
+        const __m512i notesOf =
+            _mm512_i32gather_epi32(_mm512_cvtepu16_epi32(_mm512_castsi512_si256(packed)), walk.pairs.data(), 2);
         _mm512_store_si512(found[half], notesOf);
         keyed |= std::uint64_t{_pdep_u32(_mm512_test_epi32_mask(notesOf, keyLetter), starts)} << (32 * half);
         marks |= std::uint64_t{_pdep_u32(_mm512_test_epi32_mask(notesOf, mark), starts)} << (32 * half);
@@ -876,7 +876,7 @@ constexpr auto kPackShuffles = [] {
     for (std::uint64_t m = marks; m != 0; m &= m - 1) {
         const int at = std::countr_zero(m), half = at / 32;
         const auto before = static_cast<std::uint32_t>(masks.pairs >> (32 * half)) & ((1u << (at % 32)) - 1);
-        notes[at] = masks.pairs >> at & 1 ? found[half][std::popcount(before)] : walk.ascii[block[at]];
+        notes[at] = masks.pairs >> at & 1 ? found[half][std::popcount(before)] & 0xFFFF : walk.ascii[block[at]];
     }
     const std::uint64_t written = (keyed & masks.pairs) | masks.lineEnds;
     __m512i all = _mm512_inserti64x4(_mm512_castsi256_si512(letters[0]), letters[1], 1);
