@@ -60,17 +60,20 @@ const bool wideFind = HasAvx512();
 
 // FindBytes 64 positions at a time, from `from` while the bytes a block
 // compares lie in t; gives npos, with `from` where it got to, when s is not
-// found there.
+// found there. A candidate has the first, the second and the last byte of s
+// in place; only a longer s is compared in full.
 [[gnu::target(WY_AVX512)]] std::size_t FindBytesWide(std::string_view t, std::string_view s, std::size_t& from) {
     const std::size_t n = s.size();
-    const __m512i first = _mm512_set1_epi8(s.front()), last = _mm512_set1_epi8(s.back());
+    const __m512i first = _mm512_set1_epi8(s[0]), second = _mm512_set1_epi8(s[1]), last = _mm512_set1_epi8(s[n - 1]);
     std::size_t i = from;
     for (; i + n - 1 + 64 <= t.size(); i += 64) {
-        const __m512i a = _mm512_loadu_si512(t.data() + i), b = _mm512_loadu_si512(t.data() + i + n - 1);
-        for (std::uint64_t bits = _mm512_cmpeq_epi8_mask(a, first) & _mm512_cmpeq_epi8_mask(b, last); bits != 0;
-             bits &= bits - 1) {
+        const char* p = t.data() + i;
+        std::uint64_t bits = _mm512_cmpeq_epi8_mask(_mm512_loadu_si512(p), first) &
+                             _mm512_cmpeq_epi8_mask(_mm512_loadu_si512(p + 1), second) &
+                             _mm512_cmpeq_epi8_mask(_mm512_loadu_si512(p + n - 1), last);
+        for (; bits != 0; bits &= bits - 1) {
             const std::size_t at = i + static_cast<std::size_t>(std::countr_zero(bits));
-            if (t.compare(at + 1, n - 2, s.substr(1, n - 2)) == 0) return at;
+            if (n <= 3 || t.compare(at + 2, n - 3, s.substr(2, n - 3)) == 0) return at;
         }
     }
     from = i;
