@@ -100,7 +100,7 @@ int Search(const Options& options) {
         // of the whole bank, so only one piece is held at a time, and it is
         // scanned without being loaded; the custom hits come first.
         list(custom, SearchList());
-        // The hits are written as GBK lines, and turned into UTF-8 half a
+        // The hits are written as GBK lines, and turned into UTF-8 part of a
         // piece at a time, which is faster than line by line.
         const HitWriter write = [&](std::string& hits, std::string_view hit) {
             if (options.answers) {
@@ -112,19 +112,13 @@ int Search(const Options& options) {
         };
         HitFinisher finish;
         if (!options.gbk) finish = [](std::string& hits, std::string_view lines) { AppendGbkAsUtf8(hits, lines); };
-        std::string hits;
-        for (auto& reader : readers) {
-            // A mapped bank's pieces are not cut at a stop byte: the scan
-            // stops at the first, and the bank's text ends there.
-            while (auto piece = reader->next()) {
-                hits.clear();
-                const bool whole =
-                    ScanBankText(*piece, text, write, hits, SearchList::kParallelLoadBytes, finish) == piece->size();
-                listed = listed || !hits.empty();
-                out.bytes(hits);
-                if (!whole) break;
-            }
-        }
+        const ItemsTaker take = [&](std::string_view hits) {
+            listed = listed || !hits.empty();
+            out.bytes(hits);
+        };
+        // A mapped bank's pieces are not cut at a stop byte: the scan stops
+        // at the first, and the bank's text ends there.
+        for (auto& reader : readers) ScanBankPieces([&] { return reader->next(); }, text, write, finish, take);
     }
     out.finish();
     return listed ? 0 : 1;

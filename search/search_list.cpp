@@ -1023,30 +1023,43 @@ bool SpinUntil(Ready ready) {
 // One scan uses it at a time; another finds it taken and starts its own.
 class ScanHelper {
 public:
+    // The helper for one scan at a time: a lock held while this scan may use
+    // it, not held when another scan has it or no thread can be started.
+    std::unique_lock<std::mutex> take() {
+        std::unique_lock lease(taken_, std::try_to_lock);
+        if (lease && !started()) lease.unlock();
+        return lease;
+    }
+    // Starts `job` on the helper, which the caller has taken.
+    void post(std::function<void()> job) {
+        {
+            std::lock_guard lock(mutex_);
+            job_ = std::move(job);
+            done_ = false;
+            posted_ = true;
+        }
+        changed_.notify_all();
+    }
+    // Waits for the job posted last, and gives what it threw, or nothing.
+    std::exception_ptr wait() {
+        SpinUntil([this] { return !posted_.load(std::memory_order_acquire); });
+        std::unique_lock lock(mutex_);
+        changed_.wait(lock, [this] { return done_; });
+        return std::exchange(jobError_, nullptr);
+    }
     // Runs `job` on the helper while `here` runs on this thread, or, when the
     // helper is taken or cannot be started, as RunTogether does; an exception
     // from either is passed on once both are done.
     template <typename Job, typename Here>
     void runTogether(Job&& job, Here&& here) {
-        std::unique_lock taken(taken_, std::try_to_lock);
-        if (!taken || !started()) {
+        const auto lease = take();
+        if (!lease) {
             RunTogether(true, job, here);
             return;
         }
-        {
-            std::lock_guard lock(mutex_);
-            job_ = job;
-            done_ = false;
-            posted_ = true;
-        }
-        changed_.notify_all();
+        post(job);
         const std::exception_ptr hereError = ExceptionFrom(here);
-        SpinUntil([this] { return !posted_.load(std::memory_order_acquire); });
-        std::unique_lock lock(mutex_);
-        changed_.wait(lock, [this] { return done_; });
-        std::exception_ptr jobError = std::exchange(jobError_, nullptr);
-        lock.unlock();
-        if (jobError) std::rethrow_exception(jobError);
+        if (const std::exception_ptr jobError = wait()) std::rethrow_exception(jobError);
         if (hereError) std::rethrow_exception(hereError);
     }
 
@@ -1088,6 +1101,13 @@ private:
     std::exception_ptr jobError_;
     std::thread thread_;
 };
+
+// The helper the scans share, kept to the end of the process, whose exit
+// ends its thread.
+ScanHelper& KeptHelper() {
+    static auto* helper = new ScanHelper;
+    return *helper;
+}
 
 // ScanLines for a text s of the letters a to z, a pinyin text: the lines'
 // key letters are walked out of the text into one buffer, each line's
@@ -1496,10 +1516,8 @@ std::size_t ScanBankPart(std::string_view text, std::string_view searchText, con
         auto second = pool.take();
         second->items.clear();
         bool secondWhole = true;
-        // Kept to the end of the process, whose exit ends its thread.
-        static auto* helper = new ScanHelper;
-        helper->runTogether([&] { secondWhole = scan(text.substr(split + 2), false, second->items, *second); },
-                            [&] { whole = scan(text.substr(0, split), true, out, *first); });
+        KeptHelper().runTogether([&] { secondWhole = scan(text.substr(split + 2), false, second->items, *second); },
+                                 [&] { whole = scan(text.substr(0, split), true, out, *first); });
         whole = whole && secondWhole;
         if (whole) out += second->items;
         pool.give(std::move(second));
@@ -1519,6 +1537,89 @@ std::size_t ScanBankPart(std::string_view text, std::string_view searchText, con
 std::size_t ScanBankText(std::string_view text, std::string_view searchText, const HitWriter& write, std::string& out,
                          std::size_t parallelFrom, const HitFinisher& finish) {
     return ScanBankPart(text, searchText, write, finish, out, parallelFrom, true);
+}
+
+void ScanBankPieces(const PieceSource& next, std::string_view searchText, const HitWriter& write,
+                    const HitFinisher& finish, const ItemsTaker& take, std::size_t parallelFrom) {
+    using Clock = std::chrono::steady_clock;
+    ScanHelper& helper = KeptHelper();
+    const auto lease = helper.take();
+    // Scans a part of a piece into `into`, timed; false when it stops.
+    auto scan = [&](std::string_view part, std::string& into, Clock::duration& took) {
+        const auto start = Clock::now();
+        into.clear();
+        const bool whole = ScanBankText(part, searchText, write, into, ~std::size_t{0}, finish) == part.size();
+        took = Clock::now() - start;
+        return whole;
+    };
+    // The share of each piece scanned here, before a line end; the rest is
+    // scanned on the helper, and set so that this thread, which also hands
+    // the items on, and the helper are done together.
+    double share = 0.5;
+    auto split = [&](std::string_view piece) {
+        if (!lease || piece.size() < parallelFrom) return piece.size();
+        const std::size_t at = FindAtBoundary(
+            piece, "\r\n", CharBoundaryBefore(piece, static_cast<std::size_t>(static_cast<double>(piece.size()) * share)));
+        return at == std::string_view::npos ? piece.size() : at + 2;
+    };
+    std::string here, there[2];
+    Clock::duration hereTook{}, thereTook{}, takeTook{};
+    bool thereWhole = true, posted = false;
+    auto startThere = [&](std::string_view part, std::string& into) {
+        posted = !part.empty();
+        if (posted) {
+            helper.post([&, part] { thereWhole = scan(part, into, thereTook); });
+        } else {
+            into.clear();
+            thereWhole = true;
+            thereTook = {};
+        }
+    };
+    // Waits for the helper's part, and passes on an exception from here or
+    // there once the helper is done: its job uses what is here.
+    auto settle = [&](const std::exception_ptr& error) {
+        const std::exception_ptr thereError = posted ? helper.wait() : nullptr;
+        posted = false;
+        if (error) std::rethrow_exception(error);
+        if (thereError) std::rethrow_exception(thereError);
+    };
+    std::optional<std::string_view> piece = next();
+    if (!piece) return;
+    std::size_t at = split(*piece), turn = 0;
+    startThere(piece->substr(at), there[turn]);
+    for (;;) {
+        bool hereWhole = true;
+        settle(ExceptionFrom([&] { hereWhole = scan(piece->substr(0, at), here, hereTook); }));
+        // The next piece's second part goes to the helper before this
+        // piece's items are taken; a stop byte ends the text.
+        const std::string& thereItems = there[turn];
+        const std::size_t hereSize = at, thereSize = piece->size() - at;
+        const Clock::duration thisThereTook = thereTook;
+        piece = hereWhole && thereWhole ? next() : std::nullopt;
+        if (piece) {
+            at = split(*piece);
+            turn ^= 1;
+            startThere(piece->substr(at), there[turn]);
+        }
+        const auto start = Clock::now();
+        if (const std::exception_ptr error = ExceptionFrom([&] {
+                take(here);
+                if (hereWhole) take(thereItems);
+            })) {
+            settle(error);
+        }
+        takeTook = Clock::now() - start;
+        if (!piece) return;
+        // What a byte takes on either side, and the share that balances the
+        // next piece; between it and the last share, as pieces differ.
+        if (hereSize > 0 && thereSize > 0) {
+            const double perByteHere = static_cast<double>(hereTook.count()) / static_cast<double>(hereSize);
+            const double perByteThere = static_cast<double>(thisThereTook.count()) / static_cast<double>(thereSize);
+            const double balanced = (perByteThere - static_cast<double>(takeTook.count()) / static_cast<double>(piece->size())) /
+                                    (perByteHere + perByteThere);
+            share = std::clamp((share + balanced) / 2, 0.1, 0.9);
+        }
+    }
 }
 
 }  // namespace wy

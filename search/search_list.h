@@ -10,6 +10,7 @@
 #pragma once
 
 #include <functional>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -97,5 +98,18 @@ using HitWriter = std::function<void(std::string& out, std::string_view item)>;
 using HitFinisher = std::function<void(std::string& out, std::string_view items)>;
 std::size_t ScanBankText(std::string_view text, std::string_view searchText, const HitWriter& write, std::string& out,
                          std::size_t parallelFrom = SearchList::kParallelLoadBytes, const HitFinisher& finish = {});
+
+// ScanBankText over a bank text that next() gives a piece at a time (whole
+// lines, each piece valid until the next call), handing each piece's items
+// to take(items) in order, and stopping at the text's first stop byte. A
+// piece of at least parallelFrom bytes is scanned in two parts at once, as
+// ScanBankText does, but the next piece's second part is scanned while a
+// piece's items are taken (written, which may cost as much as the scan), and
+// the parts are sized so that both threads are done together.
+using PieceSource = std::function<std::optional<std::string_view>()>;
+using ItemsTaker = std::function<void(std::string_view items)>;
+void ScanBankPieces(const PieceSource& next, std::string_view searchText, const HitWriter& write,
+                    const HitFinisher& finish, const ItemsTaker& take,
+                    std::size_t parallelFrom = SearchList::kParallelLoadBytes);
 
 }  // namespace wy

@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -223,6 +224,24 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         CHECK(ScanBankText(t, searched, write, scannedWhole, SearchList::kParallelLoadBytes) == upToStop.size());
         CHECK(scannedWhole == listed);
     }
+    // A line at a time, each line scanned in two parts while the last one's
+    // hits are taken, and stopping at the stop.
+    std::vector<std::string_view> lines;
+    for (std::size_t start = 0, at = FindAtBoundary(t, "\r\n");; at = FindAtBoundary(t, "\r\n", start)) {
+        const std::size_t end = at == std::string_view::npos ? t.size() : at + 2;
+        if (end > start) lines.push_back(std::string_view(t).substr(start, end - start));
+        if (at == std::string_view::npos) break;
+        start = end;
+    }
+    std::size_t nextLine = 0;
+    std::string taken;
+    ScanBankPieces(
+        [&]() -> std::optional<std::string_view> {
+            if (nextLine == lines.size()) return std::nullopt;
+            return lines[nextLine++];
+        },
+        searched, write, {}, [&](std::string_view items) { taken += items; }, 0);
+    CHECK(taken == listed);
     // The hits turned into UTF-8 a half at a time are the listed lines'
     // UTF-8; converting 64 bytes at a time and one character at a time agree.
     const HitFinisher toUtf8 = [](std::string& out, std::string_view items) { AppendGbkAsUtf8(out, items); };

@@ -207,9 +207,27 @@ TEST(SearchList, LoadsLongLinesAsImported) {
     ExpectLoadedAsImported(letters + "a" + letters + "\r\n" + letters, 0);
 }
 
+// A bank text in pieces of whole lines, as a reader gives them: cut after
+// every `every`-th line end.
+std::vector<std::string_view> Pieces(std::string_view text, int every) {
+    std::vector<std::string_view> pieces;
+    std::size_t start = 0;
+    int ends = 0;
+    for (std::size_t at = FindAtBoundary(text, "\r\n"); at != std::string_view::npos;
+         at = FindAtBoundary(text, "\r\n", at + 2)) {
+        if (++ends % every == 0) {
+            pieces.push_back(text.substr(start, at + 2 - start));
+            start = at + 2;
+        }
+    }
+    if (start < text.size()) pieces.push_back(text.substr(start));
+    return pieces;
+}
+
 // Scanning a bank text lists what HitList lists over the same text loaded,
 // up to its first stop byte: for each search text, in one pass and in two
-// halves, walked with each set of instructions this processor has.
+// halves, and a few lines at a time, walked with each set of instructions
+// this processor has.
 void ExpectScannedAsLoaded(std::string_view text, const std::vector<std::string>& searchTexts,
                            std::size_t parallelFrom) {
     const std::string_view before = TextUpToStop(text);
@@ -231,6 +249,21 @@ void ExpectScannedAsLoaded(std::string_view text, const std::vector<std::string>
             std::string converted = "kept\n";
             ASSERT_EQ(ScanBankText(text, searchText, write, converted, parallelFrom, toUtf8), before.size());
             ASSERT_EQ(converted, "kept\n" + GbkToUtf8(expected));
+            for (int every : {1, 3}) {
+                const std::vector<std::string_view> pieces = Pieces(text, every);
+                std::size_t next = 0;
+                std::string taken;
+                ScanBankPieces(
+                    [&]() -> std::optional<std::string_view> {
+                        if (next == pieces.size()) return std::nullopt;
+                        return pieces[next++];
+                    },
+                    searchText, write, every == 3 ? toUtf8 : HitFinisher(),
+                    [&](std::string_view items) { taken += items; }, parallelFrom);
+                ASSERT_EQ(taken, every == 3 ? GbkToUtf8(expected) : expected)
+                    << ::testing::PrintToString(text) << " for " << ::testing::PrintToString(searchText) << " in pieces of "
+                    << every << " lines";
+            }
         }
     }
 }
