@@ -16,6 +16,7 @@
 #include <fstream>
 #include <iostream>
 #include <iterator>
+#include <optional>
 #include <vector>
 
 #include "bank/dedup.h"
@@ -84,24 +85,24 @@ void Search(benchmark::State& state, const std::string& utf8) {
 
 // The scan wenyuan-cli makes of a bank for a search, without the file and
 // the output: the bank a piece of about 1 MiB at a time, each walked with
-// the given instructions.
+// the given instructions, its hits listed as GBK.
 void Scan(benchmark::State& state, const std::string& utf8, wy::ScanWalk walk) {
     const std::string text = wy::NormalizeQuestion(wy::Utf8ToGbk(utf8).text);
     const std::string_view bank = wy::TextUpToStop(BankBytes());
     const wy::HitWriter write = [](std::string& out, std::string_view hit) { out.append(hit).push_back('\n'); };
     wy::UseScanWalk(walk);
-    std::string out;
     std::size_t listed = 0;
     for (auto _ : state) {
         listed = 0;
-        for (std::size_t at = 0; at < bank.size();) {
+        std::size_t at = 0;
+        auto next = [&]() -> std::optional<std::string_view> {
+            if (at == bank.size()) return std::nullopt;
             const std::size_t end = wy::FindAtBoundary(bank, "\r\n", std::min(bank.size(), at + (1 << 20)));
-            const std::size_t next = end == std::string_view::npos ? bank.size() : end + 2;
-            out.clear();
-            wy::ScanBankText(bank.substr(at, next - at), text, write, out);
-            listed += out.size();
-            at = next;
-        }
+            const std::size_t piece = at;
+            at = end == std::string_view::npos ? bank.size() : end + 2;
+            return bank.substr(piece, at - piece);
+        };
+        wy::ScanBankPieces(next, text, write, {}, [&](std::string_view items) { listed += items.size(); });
         benchmark::DoNotOptimize(listed);
     }
     wy::UseScanWalk(wy::ScanWalksHere().back());
