@@ -900,20 +900,33 @@ template <WideBlock (*WalkBlock)(const KeyWalkTables&, const unsigned char*, std
         auto keyEnd = [&](int e) {  // past the '\n' of the line that ends at e (64: past the block's keys)
             return k + static_cast<std::size_t>(std::popcount(b.written & (~std::uint64_t{0} >> (63 - std::min(e, 63)))));
         };
-        // Most blocks end one line or two and mark nothing: those are noted
-        // without a branch on how many, which is guessed wrong so often that
-        // the table lookups of the next blocks could not start early.
+        // Nearly every block ends no line, one or two: those are noted
+        // without a branch on how many or on where a mark stands, which are
+        // guessed wrong so often that the table lookups of the next blocks
+        // could not start early.
         const std::uint64_t ends = b.masks.lineEnds;
         const int endCount = std::popcount(ends);
-        if ((b.marks | at.notes) == 0 && endCount <= 2) {
+        if (endCount <= 2) {
             at.room(2);
             const std::size_t line = at.buffers.lines;
             const int first = std::countr_zero(ends), second = std::countr_zero(ends & (ends - 1));
+            // The notes of the lines that end at first and at second, and of the one that goes on.
+            unsigned lineNotes[3] = {at.notes, 0, 0};
+            for (std::uint64_t m = b.marks; m != 0; m &= m - 1) {
+                const int e = std::countr_zero(m);
+                lineNotes[(e > first) + (e > second)] |= notes[e];
+            }
             at.buffers.starts[line] = at.lineStart;
             at.buffers.keyEnds[line] = keyEnd(first);
             at.buffers.starts[line + 1] = i + static_cast<std::size_t>(first) + 2;
             at.buffers.keyEnds[line + 1] = keyEnd(second);
+            for (int j = 0; j < endCount; ++j) {
+                if (lineNotes[j] & (kChanges | kUpper)) {
+                    at.buffers.marked.push_back({line + static_cast<std::size_t>(j), lineNotes[j]});
+                }
+            }
             at.buffers.lines = line + static_cast<std::size_t>(endCount);
+            at.notes = lineNotes[endCount];
             const std::size_t lastEnd = i + static_cast<std::size_t>(endCount == 2 ? second : first);
             at.lastEnd = endCount ? lastEnd : at.lastEnd;
             at.lineStart = endCount ? lastEnd + 2 : at.lineStart;
