@@ -37,7 +37,8 @@ void ForEachCharacter(Take&& take) {
         if (line.size() < 4) continue;
         int code = 0;
         for (char c : line.substr(0, 4)) code = code < 0 || HexDigit(c) < 0 ? -1 : code << 4 | HexDigit(c);
-        const int index = code < 0 ? -1 : Index(static_cast<unsigned char>(code >> 8), static_cast<unsigned char>(code));
+        const int index =
+            code < 0 ? -1 : Index(static_cast<unsigned char>(code >> 8), static_cast<unsigned char>(code));
         const std::size_t from = line.find(' ', 5);  // past the hex and the character
         if (index >= 0 && from != std::string_view::npos) take(static_cast<std::size_t>(index), line.substr(from + 1));
     }

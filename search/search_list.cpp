@@ -898,7 +898,8 @@ template <WideBlock (*WalkBlock)(const KeyWalkTables&, const unsigned char*, std
         const WideBlock b = WalkBlock(walk, p + i, carry, keys + k, notes);
         stops |= b.stops;
         auto keyEnd = [&](int e) {  // past the '\n' of the line that ends at e (64: past the block's keys)
-            return k + static_cast<std::size_t>(std::popcount(b.written & (~std::uint64_t{0} >> (63 - std::min(e, 63)))));
+            const std::uint64_t upTo = ~std::uint64_t{0} >> (63 - std::min(e, 63));
+            return k + static_cast<std::size_t>(std::popcount(b.written & upTo));
         };
         // Nearly every block ends no line, one or two: those are noted
         // without a branch on how many or on where a mark stands, which are
@@ -1571,12 +1572,12 @@ void ScanBankPieces(const PieceSource& next, std::string_view searchText, const 
     double share = 0.5;
     auto split = [&](std::string_view piece) {
         if (!lease || piece.size() < parallelFrom) return piece.size();
-        const std::size_t at = FindAtBoundary(
-            piece, "\r\n", CharBoundaryBefore(piece, static_cast<std::size_t>(static_cast<double>(piece.size()) * share)));
+        const auto middle = static_cast<std::size_t>(static_cast<double>(piece.size()) * share);
+        const std::size_t at = FindAtBoundary(piece, "\r\n", CharBoundaryBefore(piece, middle));
         return at == std::string_view::npos ? piece.size() : at + 2;
     };
     std::string here, there[2];
-    Clock::duration hereTook{}, thereTook{}, takeTook{};
+    Clock::duration hereTook{}, thereTook{};
     bool thereWhole = true, posted = false;
     auto startThere = [&](std::string_view part, std::string& into) {
         posted = !part.empty();
@@ -1621,15 +1622,15 @@ void ScanBankPieces(const PieceSource& next, std::string_view searchText, const 
             })) {
             settle(error);
         }
-        takeTook = Clock::now() - start;
+        const auto took = static_cast<double>((Clock::now() - start).count());
         if (!piece) return;
         // What a byte takes on either side, and the share that balances the
         // next piece; between it and the last share, as pieces differ.
         if (hereSize > 0 && thereSize > 0) {
             const double perByteHere = static_cast<double>(hereTook.count()) / static_cast<double>(hereSize);
             const double perByteThere = static_cast<double>(thisThereTook.count()) / static_cast<double>(thereSize);
-            const double balanced = (perByteThere - static_cast<double>(takeTook.count()) / static_cast<double>(piece->size())) /
-                                    (perByteHere + perByteThere);
+            const double balanced =
+                (perByteThere - took / static_cast<double>(piece->size())) / (perByteHere + perByteThere);
             share = std::clamp((share + balanced) / 2, 0.1, 0.9);
         }
     }

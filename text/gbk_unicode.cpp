@@ -188,17 +188,21 @@ std::atomic<bool> useWide{HasAvx512()};
         const __m512i v = _mm512_loadu_si512(g + at), next = _mm512_loadu_si512(g + at + 1);
         auto [pairs, ones] = CharactersOf(_mm512_movepi8_mask(v) & ~carry);
         ones &= ~carry;
-        const auto firstPairs = static_cast<std::uint32_t>(pairs), secondPairs = static_cast<std::uint32_t>(pairs >> 32);
+        const auto firstPairs = static_cast<std::uint32_t>(pairs);
+        const auto secondPairs = static_cast<std::uint32_t>(pairs >> 32);
         const auto firstCount = static_cast<unsigned>(std::popcount(firstPairs));
         const auto secondCount = static_cast<unsigned>(std::popcount(secondPairs));
         const __m512i first = _mm512_maskz_compress_epi16(firstPairs, _mm512_permutex2var_epi8(v, words0, next));
         const __m512i second = _mm512_maskz_compress_epi16(secondPairs, _mm512_permutex2var_epi8(v, words1, next));
         // The pairs' entries, in order into `found`; a zero one is no GBK.
+        std::uint32_t* const secondFound = found + firstCount;
         bool missing = LookUpPairs(entries, _mm512_castsi512_si256(first), firstCount, found);
-        if (firstCount > 16) missing |= LookUpPairs(entries, _mm512_extracti64x4_epi64(first, 1), firstCount - 16, found + 16);
-        if (secondCount > 0) missing |= LookUpPairs(entries, _mm512_castsi512_si256(second), secondCount, found + firstCount);
+        if (firstCount > 16) {
+            missing |= LookUpPairs(entries, _mm512_extracti64x4_epi64(first, 1), firstCount - 16, found + 16);
+        }
+        if (secondCount > 0) missing |= LookUpPairs(entries, _mm512_castsi512_si256(second), secondCount, secondFound);
         if (secondCount > 16) {
-            missing |= LookUpPairs(entries, _mm512_extracti64x4_epi64(second, 1), secondCount - 16, found + firstCount + 16);
+            missing |= LookUpPairs(entries, _mm512_extracti64x4_epi64(second, 1), secondCount - 16, secondFound + 16);
         }
         if (missing) break;
         // The characters in order, sixteen at a time: each as a dword, a
@@ -256,7 +260,9 @@ void AppendGbkAsUtf8(std::string& out, std::string_view gbk) {
         const std::size_t end = std::min(gbk.size() - 1, i + kPiece);
         char* p = buffer;
 #if defined(WY_WIDE)
-        if (wide) p = WideGbkToUtf8(table.data(), reinterpret_cast<const unsigned char*>(gbk.data()), gbk.size(), i, end, p);
+        if (wide) {
+            p = WideGbkToUtf8(table.data(), reinterpret_cast<const unsigned char*>(gbk.data()), gbk.size(), i, end, p);
+        }
 #endif
         while (i < end) {
             const auto b = static_cast<unsigned char>(gbk[i]);

@@ -261,8 +261,8 @@ void ExpectScannedAsLoaded(std::string_view text, const std::vector<std::string>
                     searchText, write, every == 3 ? toUtf8 : HitFinisher(),
                     [&](std::string_view items) { taken += items; }, parallelFrom);
                 ASSERT_EQ(taken, every == 3 ? GbkToUtf8(expected) : expected)
-                    << ::testing::PrintToString(text) << " for " << ::testing::PrintToString(searchText) << " in pieces of "
-                    << every << " lines";
+                    << ::testing::PrintToString(text) << " for " << ::testing::PrintToString(searchText)
+                    << " in pieces of " << every << " lines";
             }
         }
     }
