@@ -836,17 +836,6 @@ constexpr auto kPackShuffles = [] {
 // the one-byte characters' notes are found by comparing.
 [[gnu::target(WY_AVX512)]] WideBlock WalkBlockAvx512(const KeyWalkTables& walk, const unsigned char* block,
                                                       std::uint64_t carry, char* keys, std::uint32_t* notes) {
-    // Each byte with the next, as 16-bit words in order: bytes 0-31 and 32-63.
-    static constexpr auto kInterleave = [] {
-        std::array<std::array<unsigned char, 64>, 2> t{};
-        for (int half = 0; half < 2; ++half) {
-            for (int j = 0; j < 32; ++j) {
-                t[half][2 * j] = static_cast<unsigned char>(32 * half + j);
-                t[half][2 * j + 1] = static_cast<unsigned char>(64 + 32 * half + j);
-            }
-        }
-        return t;
-    }();
     const __m512i v = _mm512_loadu_si512(block), next = _mm512_loadu_si512(block + 1);
     const BlockMasks masks =
         MasksOf(_mm512_movepi8_mask(v), BytesEqual(v, '\r'), BytesEqual(v, '\n'), block, carry);
@@ -863,7 +852,7 @@ constexpr auto kPackShuffles = [] {
         // The words that start a character of two bytes (at most 16 of 32),
         // packed, looked up at once, and their letters spread back.
         const auto starts = static_cast<std::uint32_t>(masks.pairs >> (32 * half));
-        const __m512i words = _mm512_permutex2var_epi8(v, _mm512_loadu_si512(kInterleave[half].data()), next);
+        const __m512i words = _mm512_permutex2var_epi8(v, _mm512_loadu_si512(kBytePairs[half].data()), next);
         const __m512i packed = _mm512_maskz_compress_epi16(starts, words);
         // Each entry with the next one above it, which no test looks at.
         const __m512i notesOf =

@@ -163,19 +163,9 @@ std::atomic<bool> useWide{HasAvx512()};
 // characters among them.
 [[gnu::target(WY_AVX512)]] char* WideGbkToUtf8(const std::uint32_t* table, const unsigned char* g, std::size_t n,
                                                 std::size_t& i, std::size_t end, char* p) {
-    // Each lead byte with the byte after it, as the 16-bit words lead << 8 |
-    // trail in order: the bytes 0-31 and 32-63 of a block.
-    static constexpr auto kWords = [] {
-        std::array<std::array<unsigned char, 64>, 2> t{};
-        for (int half = 0; half < 2; ++half) {
-            for (int j = 0; j < 32; ++j) {
-                t[half][2 * j] = static_cast<unsigned char>(64 + 32 * half + j);
-                t[half][2 * j + 1] = static_cast<unsigned char>(32 * half + j);
-            }
-        }
-        return t;
-    }();
-    const __m512i words0 = _mm512_loadu_si512(kWords[0].data()), words1 = _mm512_loadu_si512(kWords[1].data());
+    // Each lead byte with the byte after it, as the 16-bit words lead << 8 | trail.
+    const __m512i words0 = _mm512_loadu_si512(kBytePairs[0].data());
+    const __m512i words1 = _mm512_loadu_si512(kBytePairs[1].data());
     // Each dword's fourth byte (the count of its UTF-8 bytes) in all four of its bytes.
     const __m512i counts = _mm512_set4_epi32(0x0F0F0F0F, 0x0B0B0B0B, 0x07070707, 0x03030303);
     const __m512i byteInDword = _mm512_set1_epi32(0x03020100), oneByte = _mm512_set1_epi32(1 << 24);
@@ -192,8 +182,8 @@ std::atomic<bool> useWide{HasAvx512()};
         const auto secondPairs = static_cast<std::uint32_t>(pairs >> 32);
         const auto firstCount = static_cast<unsigned>(std::popcount(firstPairs));
         const auto secondCount = static_cast<unsigned>(std::popcount(secondPairs));
-        const __m512i first = _mm512_maskz_compress_epi16(firstPairs, _mm512_permutex2var_epi8(v, words0, next));
-        const __m512i second = _mm512_maskz_compress_epi16(secondPairs, _mm512_permutex2var_epi8(v, words1, next));
+        const __m512i first = _mm512_maskz_compress_epi16(firstPairs, _mm512_permutex2var_epi8(next, words0, v));
+        const __m512i second = _mm512_maskz_compress_epi16(secondPairs, _mm512_permutex2var_epi8(next, words1, v));
         // The pairs' entries, in order into `found`; a zero one is no GBK.
         std::uint32_t* const secondFound = found + firstCount;
         bool missing = LookUpPairs(entries, _mm512_castsi512_si256(first), firstCount, found);

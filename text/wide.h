@@ -21,9 +21,25 @@
 #define WY_AVX512 "avx512f,avx512bw,avx512vl,avx512vbmi,avx512vbmi2,bmi2,popcnt"
 #endif
 
+#include <array>
+
 namespace wy {
 
 #if defined(WY_WIDE)
+// For vpermi2b over the 64 bytes of a block (a) and the 64 from one byte on
+// (b): each byte of a with the byte after it, as 16-bit words in order (a's
+// byte low), for bytes 0-31 and 32-63. With a and b swapped, a's byte is high.
+inline constexpr auto kBytePairs = [] {
+    std::array<std::array<unsigned char, 64>, 2> t{};
+    for (int half = 0; half < 2; ++half) {
+        for (int j = 0; j < 32; ++j) {
+            t[half][2 * j] = static_cast<unsigned char>(32 * half + j);
+            t[half][2 * j + 1] = static_cast<unsigned char>(64 + 32 * half + j);
+        }
+    }
+    return t;
+}();
+
 inline bool HasAvx2() {
     __builtin_cpu_init();
     return __builtin_cpu_supports("avx2");
