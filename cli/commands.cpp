@@ -16,6 +16,7 @@
 #include "text/files.h"
 #include "text/gbk_text.h"
 #include "text/gbk_unicode.h"
+#include "text/run_together.h"
 
 namespace wy::cli {
 
@@ -77,9 +78,15 @@ std::string InputOperand(const Options& options) {
 
 int Search(const Options& options) {
     std::string text = NormalizeQuestion(ArgumentText(options.operands[0], options.gbk, "TEXT"));
-    SearchList custom = LoadCustomBank(options);
-    // The banks are only scanned, so they are mapped rather than copied.
-    auto readers = OpenBanks(options, true);
+    // The tables the scan of the banks needs are made while the custom bank
+    // loads and the banks are opened.
+    SearchList custom;
+    std::vector<std::unique_ptr<TextReader>> readers;
+    RunTogether(!options.banks.empty(), [&] { PrepareScan(text); }, [&] {
+        custom = LoadCustomBank(options);
+        // The banks are only scanned, so they are mapped rather than copied.
+        readers = OpenBanks(options, true);
+    });
     LineWriter out(options.gbk);
     bool listed = false;
     auto list = [&](const SearchList& custom, const SearchList& bank) {

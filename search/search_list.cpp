@@ -1112,6 +1112,13 @@ ScanHelper& KeptHelper() {
     return *helper;
 }
 
+// Whether a search for the folded text s looks in the lines' keys: keys
+// hold only the letters a to z, so a text with any other byte cannot match
+// one.
+bool IsKeyText(std::string_view s) {
+    return !s.empty() && std::all_of(s.begin(), s.end(), [](char c) { return c >= 'a' && c <= 'z'; });
+}
+
 // ScanLines for a text s of the letters a to z, a pinyin text: the lines'
 // key letters are walked out of the text into one buffer, each line's
 // ended by a byte that is no letter, and s is looked for in that buffer at
@@ -1212,15 +1219,13 @@ bool ScanLinesByKey(std::string_view text, bool terminated, std::string_view s, 
 // the text may stop there.
 bool ScanLines(std::string_view text, bool terminated, std::string_view searchText, std::string_view s,
                const HitWriter& write, std::string& out, ScanBuffers& buffers, bool lookForStops) {
-    // Keys hold only the letters a to z: a text with any other byte cannot match one.
-    const bool byKey = std::all_of(s.begin(), s.end(), [](char c) { return c >= 'a' && c <= 'z'; });
-    // The walk of a pinyin text looks for those bytes as it goes; here they
+    // The walk of a pinyin text looks for stop bytes as it goes; here they
     // are looked for first, which also brings the text into the cache.
-    if (byKey && !s.empty()) return ScanLinesByKey(text, terminated, s, write, out, buffers, lookForStops);
+    if (IsKeyText(s)) return ScanLinesByKey(text, terminated, s, write, out, buffers, lookForStops);
     if (lookForStops && TextUpToStop(text).size() < text.size()) return false;
     // A search text that folds to nothing matches every key with a letter:
     // every line is then made as the load makes it, its key included.
-    const bool walkAll = byKey && !searchText.empty();
+    const bool walkAll = s.empty() && !searchText.empty();
     // A text with a one-byte letter is not found in a line without one.
     bool needsLetter = false;
     for (std::size_t i = 0; i < s.size(); i += CharWidth(s, i)) {
@@ -1271,7 +1276,7 @@ bool ScanLines(std::string_view text, bool terminated, std::string_view searchTe
                 AppendFoldedForSearch(folded, line);
                 compared = folded;
             }
-            list(line, compared, byKey && Contains(key, s));
+            list(line, compared, s.empty() && Contains(key, s));
         }
         if (!scanned.ended) break;
         i += 2;
@@ -1540,6 +1545,14 @@ std::size_t ScanBankPart(std::string_view text, std::string_view searchText, con
 std::size_t ScanBankText(std::string_view text, std::string_view searchText, const HitWriter& write, std::string& out,
                          std::size_t parallelFrom, const HitFinisher& finish) {
     return ScanBankPart(text, searchText, write, finish, out, parallelFrom, true);
+}
+
+void PrepareScan(std::string_view searchText) {
+    if (IsKeyText(FoldForSearch(searchText))) {
+        KeyWalk();
+    } else {
+        LoadTable();
+    }
 }
 
 void ScanBankPieces(const PieceSource& next, std::string_view searchText, const HitWriter& write,

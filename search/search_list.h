@@ -99,6 +99,11 @@ using HitFinisher = std::function<void(std::string& out, std::string_view items)
 std::size_t ScanBankText(std::string_view text, std::string_view searchText, const HitWriter& write, std::string& out,
                          std::size_t parallelFrom = SearchList::kParallelLoadBytes, const HitFinisher& finish = {});
 
+// Makes the tables a scan for the (normalised) text looks characters up in,
+// which its first piece would otherwise wait for: for a caller with other
+// work to do meanwhile, done on another thread.
+void PrepareScan(std::string_view searchText);
+
 // ScanBankText over a bank text that next() gives a piece at a time (whole
 // lines, each piece valid until the next call), handing each piece's items
 // to take(items) in order, and stopping at the text's first stop byte. A
