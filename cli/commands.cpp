@@ -78,11 +78,12 @@ std::string InputOperand(const Options& options) {
 
 int Search(const Options& options) {
     std::string text = NormalizeQuestion(ArgumentText(options.operands[0], options.gbk, "TEXT"));
-    // The tables the scan of the banks needs are made while the custom bank
+    // The tables a scan of the banks needs are made while the custom bank
     // loads and the banks are opened.
+    const bool scanned = !options.banks.empty();
     SearchList custom;
     std::vector<std::unique_ptr<TextReader>> readers;
-    RunTogether(!options.banks.empty(), [&] { PrepareScan(text); }, [&] {
+    RunTogether(scanned, [&] { if (scanned) PrepareScan(text); }, [&] {
         custom = LoadCustomBank(options);
         // The banks are only scanned, so they are mapped rather than copied.
         readers = OpenBanks(options, true);
@@ -100,7 +101,7 @@ int Search(const Options& options) {
         }
         listed = listed || !hits.empty();
     };
-    if (options.banks.empty()) {
+    if (!scanned) {
         list(custom, LoadBank(options));
     } else {
         // The hits of the bank's pieces, one after the other, are the hits
